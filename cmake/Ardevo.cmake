@@ -1,0 +1,65 @@
+# Helpers shared by every folder of the tree.
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(ardevo_add_subfolders)
+    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        get_filename_component(dir ${child} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
+
+# ardevo_add_library(<target> [DIR <folder>] [EXCLUDE <file>...])
+# A static library of every .cpp/.h in DIR (default: the current folder, not recursive).
+function(ardevo_add_library target)
+    cmake_parse_arguments(ARG "" "DIR" "EXCLUDE" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${ARG_DIR}/${ex})
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+endfunction()
+
+# ardevo_add_tests(<name> [GUI] LIBS <targets>...)
+# One test executable of every .cpp in the current folder, registered with CTest.
+function(ardevo_add_tests name)
+    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Qt6::Test)
+    target_compile_definitions(${name} PRIVATE
+        ARDEVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        ARDEVO_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        ARDEVO_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+                   TIMEOUT 600)
+endfunction()
+
+# ardevo_add_platform_layer(<layer>): the library platform_<layer> of the current folder.
+function(ardevo_add_platform_layer layer)
+    ardevo_add_library(platform_${layer})
+    set_property(GLOBAL APPEND PROPERTY ARDEVO_PLATFORM_LIBS platform_${layer})
+endfunction()
+
+# ardevo_add_subsystem(<name> CORE_DEPS <targets>... UI_DEPS <targets>...)
+# <name>_core of core/ (headless: platform layers, Qt Core and Gui) and <name> of the folder
+# itself (forms, Qt Widgets).
+function(ardevo_add_subsystem name)
+    cmake_parse_arguments(ARG "" "" "CORE_DEPS;UI_DEPS;EXCLUDE" ${ARGN})
+    ardevo_add_library(${name}_core DIR ${CMAKE_CURRENT_SOURCE_DIR}/core)
+    # Our headers expose Qt and dataset types, so these are public.
+    target_link_libraries(${name}_core PUBLIC ${ARDEVO_PLATFORM_LIBS} ${ARG_CORE_DEPS} Qt6::Core Qt6::Gui)
+    ardevo_add_library(${name} EXCLUDE ${ARG_EXCLUDE})
+    target_link_libraries(${name} PUBLIC ${name}_core ${ARG_UI_DEPS} Qt6::Widgets Qt6::PrintSupport)
+endfunction()
