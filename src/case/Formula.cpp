@@ -3,6 +3,8 @@
 #include "case/core/CalcolaEspressione.h"
 #include "ui_Formula.h"
 
+#include "frame/core/RoutineMessaggi.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,13 +66,9 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-void showErrorBox(QWidget* parent, const QString& text)
+void showErrorBox(QWidget*, const QString& text)
 {
-    QString shown = text;
-    if (!shown.isEmpty() && !shown.endsWith(u'.') && !shown.endsWith(u'?') && !shown.endsWith(u'!'))
-        shown += u'.';
-    QApplication::beep();
-    QMessageBox::critical(parent, QStringLiteral("Errore"), shown);
+    MostraErrore(text);
 }
 
 } // namespace
