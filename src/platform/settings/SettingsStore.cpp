@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -111,8 +112,14 @@ QString expandVariables(const QString& value)
     if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
         text = homeFolder() + text.mid(1);
 
-    const auto variable = [](const QString& name) {
-        return name == QLatin1String("HOME") ? homeFolder() : qEnvironmentVariable(name.toLocal8Bit().constData());
+    const auto variable = [](const QString& name) -> QString {
+        if (name == QLatin1String("HOME"))
+            return homeFolder();
+        const QByteArray key = name.toLocal8Bit();
+        // The desktop keeps the documents folder in user-dirs.dirs, not in the environment.
+        if (name == QLatin1String("XDG_DOCUMENTS_DIR") && !qEnvironmentVariableIsSet(key.constData()))
+            return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return qEnvironmentVariable(key.constData());
     };
     const auto isNameChar = [](QChar ch) {
         return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));

@@ -80,7 +80,8 @@ private:
 bool isMachineStoreWritable();
 
 /// Expands a leading "~" or "~/" to $HOME and every "$NAME" or "${NAME}" to that environment
-/// variable's value (empty when unset). Other text is kept as it is.
+/// variable's value (empty when unset). $XDG_DOCUMENTS_DIR, when not set in the environment, is
+/// the desktop's documents folder (user-dirs.dirs). Other text is kept as it is.
 ///
 /// Example: with HOME=/home/anna, "~/Documenti/$USER" and USER=anna give
 /// "/home/anna/Documenti/anna".
