@@ -19,7 +19,7 @@ namespace {
 
     constexpr std::size_t kMaxDepth = 64;
     constexpr qsizetype kMaxFields = 4096;
-    constexpr qsizetype kMaxValues = 16 * 1024 * 1024;
+    constexpr qsizetype kMaxValues = 8 * 1024 * 1024;
 
     // Thrown inside the parser, caught by readXmlPacket.
     struct PacketError

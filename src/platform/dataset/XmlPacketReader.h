@@ -49,7 +49,7 @@ struct DataPacket;
 ///
 /// **Refused.** `<!DOCTYPE` (and any other markup declaration): nothing is ever expanded. A root
 /// other than DATAPACKET, a truncated file (DATAPACKET not closed), mismatched end tags, more
-/// than 64 nested elements, more than 4096 fields or more than 16 million values in all.
+/// than 64 nested elements, more than 4096 fields or more than 8 million values in all.
 ///
 /// Returns false with an Italian message in \a error ("Formato del file non valido (...)").
 /// \a packet is replaced only on success.

@@ -84,7 +84,8 @@ const CodecCase kCodecCases[] = {
     { "formatted_memo", def(FieldType::FormattedMemo), QByteArray("{\\rtf1 x}"), "e1xydGYxIHh9" },
 };
 
-const PacketFormat kForms[] = { PacketFormat::XmlPlain, PacketFormat::XmlUtf8 };
+const PacketFormat kForms[] = { PacketFormat::XmlPlain, PacketFormat::XmlUtf8, PacketFormat::Binary };
+const PacketFormat kXmlForms[] = { PacketFormat::XmlPlain, PacketFormat::XmlUtf8 };
 
 using CodecParam = std::tuple<CodecCase, PacketFormat>;
 
@@ -116,8 +117,9 @@ TEST_P(PacketCodec, RoundTrips)
     QString error;
     ASSERT_TRUE(readPacket(bytes, back, &error)) << error.toStdString();
     DataPacket expected = packet;
-    // An empty byte value is null once written (bin.hex has no empty form apart from null).
-    if (c.value.metaType() == QMetaType::fromType<QByteArray>() && c.value.toByteArray().isEmpty())
+    // An empty byte value is null once written as XML (bin.hex has no empty form but null).
+    if (form != PacketFormat::Binary && c.value.metaType() == QMetaType::fromType<QByteArray>()
+        && c.value.toByteArray().isEmpty())
         expected.rows[0][0] = QVariant();
     expectSamePacket(back, expected);
 }
@@ -197,7 +199,7 @@ TEST(XmlWriter, RoundTripsAFileItDidNotWrite)
     DataPacket first;
     ASSERT_TRUE(readPacket(original, first));
     ASSERT_EQ(first.rows.size(), 2);
-    for (const PacketFormat form : kForms) {
+    for (const PacketFormat form : kXmlForms) {
         const QByteArray written = writePacket(first, form);
         EXPECT_FALSE(written.contains("RowState"));
         EXPECT_FALSE(written.contains("CHANGE_LOG"));
@@ -207,6 +209,9 @@ TEST(XmlWriter, RoundTripsAFileItDidNotWrite)
         ASSERT_TRUE(readPacket(written, second));
         expectSamePacket(second, first);
     }
+    DataPacket fromBinary;
+    ASSERT_TRUE(readPacket(writePacket(first, PacketFormat::Binary), fromBinary));
+    expectSamePacket(fromBinary, first);
 }
 
 TEST(FixedFormat, RoundsHalfAwayFromZero)
