@@ -1,22 +1,186 @@
-#include "Main.h"
+#include "frame/Main.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QShowEvent>
+#include <QSplashScreen>
 #include <QStatusBar>
+#include <QTimer>
 
-TMainForm::TMainForm(QWidget* parent)
+#include "frame/RicercaAggiornamenti.h"
+#include "frame/Skin.h"
+#include "frame/core/ComponentTexts.h"
+#include "frame/core/DefaultSetup.h"
+#include "frame/core/FolderSettings.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Settaggi.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Ardevo");
+const QString kVersione = QStringLiteral("v. 1.01b");
+constexpr int kSplashMs = 2000;
+constexpr int kTimerOpenMs = 100;
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     : QMainWindow(parent)
+    , m_argomenti(argomenti)
     , m_mdiArea(new QMdiArea(this))
     , m_progressBar(new QProgressBar(this))
+    , m_hintLabel(new QLabel(this))
+    , m_versionLabel(new QLabel(this))
+    , m_keysLabel(new QLabel(this))
+    , m_timerOpen(new QTimer(this))
 {
+    MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(kTitolo);
+
+    const QPixmap splashPicture(QStringLiteral(":/ardevo/splash.png"));
+    if (!splashPicture.isNull()) {
+        m_splash = std::make_unique<QSplashScreen>(splashPicture);
+        m_splash->show();
+        QTimer::singleShot(kSplashMs, m_splash.get(), &QWidget::close);
+    }
+
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+
+    statusBar()->setObjectName(QStringLiteral("dxStatusBar1"));
+    m_hintLabel->setObjectName(QStringLiteral("dxStatusBar1Panel0"));
+    m_versionLabel->setObjectName(QStringLiteral("dxStatusBar1Panel1"));
     m_progressBar->setObjectName(QStringLiteral("cxProgressBar1"));
-    m_progressBar->setVisible(false);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedWidth(160);
+    m_progressBar->setValue(0);
+    m_keysLabel->setObjectName(QStringLiteral("dxStatusBar1Panel3"));
+    statusBar()->addWidget(m_hintLabel, 1);
+    statusBar()->addPermanentWidget(m_versionLabel);
     statusBar()->addPermanentWidget(m_progressBar);
-    statusBar()->addWidget(new QLabel(QStringLiteral("v. 1.01b"), this));
+    statusBar()->addPermanentWidget(m_keysLabel);
+
+    m_timerOpen->setObjectName(QStringLiteral("TimerOpen"));
+    m_timerOpen->setSingleShot(true);
+    m_timerOpen->setInterval(kTimerOpenMs);
+    connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
+
     resize(1024, 720);
+    FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::FormCreate()
+{
+    // The hint and active-form hooks and the companion program's messages belong to the
+    // window's commands and are connected there.
+    nMdiChilds = 0;
+
+    if (SeparatoriUguali())
+        MostraMessaggio(AvvisoSeparatori());
+
+    Settaggi::lAmministratore = VerificaAmministratore();
+    m_programKeyFound = LeggiImpostazioniCartelle();
+    // First start of this user: the folders the program writes are filled from the installed
+    // defaults (and from then on get any default they lack).
+    QString errore;
+    if (m_programKeyFound && !PreparaCartelleUtente(&errore))
+        MostraErrore(errore);
+
+    btnMRUItem = LeggiDocumentiRecenti();
+
+    if (!Settaggi::cDataPath.isEmpty() && QFileInfo(Settaggi::cDataPath).isDir())
+        m_cartellaInizialeApri = Settaggi::cDataPath;
+
+    if (m_programKeyFound && !PreparaCartellaLavoro(&errore))
+        MostraErrore(errore);
+
+    m_fileAiuto = Settaggi::cBinPath + QStringLiteral("/HELP.CHM");
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    Settaggi::lUsaSkin = true;
+    ApplicaSkin();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (Settaggi::cBinPath.isEmpty()) {
+        terminaApplicazione();
+        return;
+    }
+    // The program never changes its current directory: relative command-line paths were made
+    // absolute at launch, and every folder it uses is absolute.
+    if (!QFileInfo(Settaggi::cBinPath).isDir()) {
+        MostraErrore(QStringLiteral("Cartella del programma inesistente: ") + Settaggi::cBinPath);
+        terminaApplicazione();
+        return;
+    }
+    if (Settaggi::cTempPath.isEmpty()) {
+        terminaApplicazione();
+        return;
+    }
+    Settaggi::FormatSettings.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    setWindowTitle(kTitolo);
+
+    if (!m_argomenti.isEmpty())
+        m_timerOpen->start();
+
+    Settaggi::cDocumentiPath = cartellaDocumentiUtente();
+
+    ImpostaTestiItalianiComponenti();
+
+    cxStyleTREELIST = ColoreSkin(kNomeSkin, QStringLiteral("ContentColor"));
+    cxStyleTREELISTODD = ColoreSkin(kNomeSkin, QStringLiteral("ContentOddColor"));
+    cxStyleTREELISTEVEN = ColoreSkin(kNomeSkin, QStringLiteral("ContentEvenColor"));
+
+    // The letterhead upgrade, the reference datasets, the currency options and the automatic
+    // update check follow here.
+
+    // The three file-driven submenus are built by the window's commands.
+
+    m_versionLabel->setText(kVersione);
+}
+
+void TMainForm::TimerOpenTimer()
+{
+    m_timerOpen->stop();
+    cFileNameParametro = m_argomenti.value(0);
+    if (QFileInfo::exists(cFileNameParametro))
+        emit documentoDaAprire(cFileNameParametro);
+    else
+        MostraMessaggio(cFileNameParametro + QStringLiteral("\r\nParametro non valido"));
+}
+
+void TMainForm::terminaApplicazione()
+{
+    m_terminata = true;
+    if (m_splash)
+        m_splash->close();
+    hide();
+    // Queued, so that the end also holds when the event loop has not started yet.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}

@@ -12,4 +12,5 @@ bool lAmministratore = false;
 bool lUsaSkin = false;
 QString cFileInUso;
 bool lArrotondaEuro = false;
+TFormatSettings FormatSettings;
 }

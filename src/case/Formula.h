@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace Ui {
+class TFormulaForm;
+}
+
+/**
+ * @brief The row whose formula is edited, as the formula dialog sees it.
+ *
+ * The caller adapts its dataset: fieldText() reads a field of the current row (empty when null),
+ * storeField() puts the row in edit mode, sets the field (an empty text empties it) and posts.
+ */
+class FormulaRecord
+{
+public:
+    virtual ~FormulaRecord() = default;
+    virtual QString fieldText(const QString& fieldName) const = 0;
+    virtual void storeField(const QString& fieldName, const QString& text) = 0;
+};
+
+/**
+ * @brief Modal editor of the formula of one numeric field of a row.
+ *
+ * The formula lives in the field "FORMULA" + cCampo (FORMULASUPLORDA for SUPLORDA). The value is
+ * shown while typing; the context menu inserts function templates. "Salva" refuses a formula that
+ * does not evaluate and otherwise stores the trimmed text in the row; "Annulla" and Esc leave the
+ * row alone. nRisultato() is the value for the caller to store in the field itself: the saved
+ * formula's value, 0 for an empty formula, the value at opening after a cancel.
+ */
+class TFormulaForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormulaForm(const QString& cCampo, FormulaRecord& ClientDataSetTEMP, double nOldRisultato,
+        QWidget* parent = nullptr);
+    ~TFormulaForm() override;
+
+    double nRisultato() const { return m_nRisultato; }
+
+    /// Shows an error text. By default a warning box captioned "Errore" that, like the program's
+    /// error boxes, completes the text with a final "."; tests and the shared message routines
+    /// put their own function here.
+    static std::function<void(QWidget* parent, const QString& text)> showError;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void ScriviRisultato();
+    void ScriviFormulaInMemo(const QString& formulaTemplate);
+    void Incolla1Click(QAction* item);
+    void cxButtonSALVAClick();
+    void cxButtonANNULLAClick();
+    bool cxMemoFORMULAKeyPress(QKeyEvent* event);
+    void buildPopupMenu();
+
+    std::unique_ptr<Ui::TFormulaForm> m_ui;
+    QMenu* m_popupMenu = nullptr;
+    QString m_cCampo;
+    FormulaRecord& m_record;
+    double m_nOldRisultato = 0.0;
+    double m_nRisultato = 0.0;
+    bool m_shown = false;
+};
+
+/// Opens the formula dialog on the current row and returns the value for the field cCampo.
+double MostraFormula(
+    const QString& cCampo, FormulaRecord& ClientDataSetTEMP, double nOldRisultato, QWidget* parent = nullptr);
