@@ -61,6 +61,12 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
     connect(dataSet, &DataSet::viewCurrentChanged, this, [this](int) { selectCurrent(); });
+    connect(dataSet, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_rowCount = 0;
+        m_columns.clear();
+        endResetModel();
+    });
 }
 
 DataSetModel::~DataSetModel() = default;

@@ -104,6 +104,18 @@ TEST_F(DataSetModelTest, StandsStillWhileControlsAreDisabled)
     EXPECT_EQ(model->rowCount(), 2);
 }
 
+TEST(DataSetModelLifetime, ADestroyedDataSetEmptiesTheModel)
+{
+    auto ds = makeList();
+    appendRow(*ds, 1);
+    DataSetModel model(ds.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 1);
+    ds.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+}
+
 TEST(DataSetModelRoles, TextsChecksAndAlignment)
 {
     DataSet ds;
