@@ -84,7 +84,7 @@ struct FieldDef {
     int precision = 0;
     bool readOnly = false;
     bool required = false;
-    QList<QPair<QString, QString>> extraAttributes;
+    QList<QPair<QString, QString>> extraAttributes {};
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
