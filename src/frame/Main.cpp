@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -54,6 +55,7 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     if (!splashPicture.isNull()) {
         m_splash = std::make_unique<QSplashScreen>(splashPicture);
         m_splash->show();
+        QCoreApplication::processEvents(); // paint it now: the event loop starts later
         QTimer::singleShot(kSplashMs, m_splash.get(), &QWidget::close);
     }
 
@@ -120,6 +122,8 @@ void TMainForm::FormCreate()
 
     Settaggi::lUsaSkin = LeggiUsaSkin(Settaggi::cSystemPath);
     ApplicaSkin();
+    const QColor mdiColour = ColoreSkin(kNomeSkin, QStringLiteral("MdiColor"));
+    m_mdiArea->setBackground(mdiColour.isValid() ? QBrush(mdiColour) : QBrush(palette().color(QPalette::Dark)));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
