@@ -48,6 +48,18 @@ const DataPacket& packet()
     return p;
 }
 
+// Taking 20,000 loaded rows into a dataset: every value is converted to its field.
+void BM_FromPacket(benchmark::State& state)
+{
+    const DataPacket& p = packet();
+    for (auto _ : state) {
+        DataSet ds;
+        ds.fromPacket(p);
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+BENCHMARK(BM_FromPacket)->Unit(benchmark::kMillisecond);
+
 // 20,000 appends and posts with the subjects' primary index active.
 void BM_AppendUnderPrimaryIndex(benchmark::State& state)
 {

@@ -46,6 +46,7 @@ public:
 
     /// Binds \a editor to \a fieldName through \a property (the editor's USER property when
     /// null). Returns false when the editor has no such property or it cannot be written.
+    /// A QTextEdit's USER property is its HTML: bind a memo to it with "plainText".
     bool bind(QObject* editor, const QString& fieldName, const char* property = nullptr);
     void unbind(QObject* editor);
     /// The field an editor is bound to, or an empty text.
