@@ -838,8 +838,9 @@ void DataSet::createDataSet()
 {
     if (d->fields.empty())
         fail(Kind::Definition, QStringLiteral("Nessun campo definito per il dataset"));
-    close();
+    // Fields a loaded packet brought become the dataset's own, so close() keeps them.
     d->programFieldCount = d->fields.size();
+    close();
     d->invalidateIndexes(true);
     d->openEmpty();
 }
@@ -985,6 +986,7 @@ void DataSet::fromPacket(const DataPacket& packet)
     d->state = DataSetState::Browse;
     d->log.clear();
     std::exception_ptr error;
+    IndexData* const wantedIndex = d->activeIndex;
     try {
         d->resetFilter();
         d->prepareView();
@@ -1000,6 +1002,7 @@ void DataSet::fromPacket(const DataPacket& packet)
     d->didReset();
     if (error) {
         close();
+        d->activeIndex = wantedIndex;
         std::rethrow_exception(error);
     }
     emit stateChanged();

@@ -147,8 +147,9 @@ public:
 
     /// \name Opening and closing
     ///@{
-    /// Opens the dataset empty with the defined fields; any data it held is dropped and the
-    /// auto-increment counter starts at 1. Throws DataSetError (Definition) without fields.
+    /// Opens the dataset empty with its fields (those a loaded packet defined become its own);
+    /// any data it held is dropped and the auto-increment counter starts at 1. Throws
+    /// DataSetError (Definition) without fields.
     void createDataSet();
     /// Opens a dataset closed by close() again, empty, with its program-defined fields.
     /// Throws DataSetError (Definition) when it has no fields. Does nothing when open.

@@ -699,6 +699,36 @@ TEST(DataSetPacket, RoundTripWithoutDefinedFields)
     EXPECT_EQ(copy.changeCount(), 0);
 }
 
+TEST(DataSetPacket, CreateDataSetAfterALoadKeepsThePacketFields)
+{
+    auto source = makeList();
+    appendRow(*source, 1);
+    DataSet ds;
+    ds.fromPacket(source->toPacket());
+    ds.createDataSet();
+    EXPECT_EQ(ds.fieldDefs(), source->fieldDefs());
+    EXPECT_TRUE(ds.isEmpty());
+    ds.close();
+    EXPECT_EQ(ds.fieldCount(), 4); // now the dataset's own
+}
+
+TEST(DataSetPacket, DuplicateKeysInAPacketAreRefusedAndTheIndexStays)
+{
+    DataSet ds;
+    ds.setFieldDefs({ integer("A") });
+    ds.addIndex("PrimaryIndex", "A", IndexOption::Primary);
+    ds.setIndexName("PrimaryIndex");
+    DataPacket packet;
+    packet.fields = { integer("A") };
+    packet.rows = { { 1 }, { 1 } };
+    EXPECT_THROW(ds.fromPacket(packet), DataSetError);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(ds.indexName(), QStringLiteral("PrimaryIndex"));
+    packet.rows = { { 2 }, { 1 } };
+    ds.fromPacket(packet);
+    EXPECT_EQ(ds.fieldByName("A")->asInteger(), 1);
+}
+
 TEST(DataSetPacket, AValueThatDoesNotConvertLeavesTheDataSetClosed)
 {
     DataPacket packet;
