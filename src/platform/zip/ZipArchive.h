@@ -67,11 +67,18 @@ struct WriteEntry
     QString nameInArchive;
 };
 
+/// Extensions (lower case, without the dot) of formats that are compressed already (pictures,
+/// zip-based documents, archives, media): deflate gains next to nothing on them and costs most
+/// of the time of a save, so they are stored.
+QStringList alreadyCompressedSuffixes();
+
 /// Options of AtomicArchiveWriter::write.
 struct WriteOptions
 {
     /// zlib level of deflate (1 to 9); an entry that deflate would make larger is stored.
     int compressionLevel = 6;
+    /// Files with these extensions (compared ignoring case) are stored without compression.
+    QStringList storedSuffixes = alreadyCompressedSuffixes();
     ProgressCallback progress;
     /// Asked now and then while the archive is written; true stops the write, which then fails.
     std::function<bool()> cancel;
