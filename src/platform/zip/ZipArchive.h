@@ -29,11 +29,12 @@ namespace zipfile {
 /// Called with a percentage from 0 to 100 while an archive is unpacked or written.
 using ProgressCallback = std::function<void(int percent)>;
 
-/// Caps of a read (zip bombs, absurd archives).
+/// Caps of a read (zip bombs, absurd archives). They lie far above any real case; what stops a
+/// bomb first is that the unpacked size may not exceed the free space.
 struct ReadLimits
 {
-    qint64 maxEntries = 10000;
-    qint64 maxTotalSize = qint64(4) << 30;
+    qint64 maxEntries = 100000;
+    qint64 maxTotalSize = qint64(64) << 30;
 };
 
 /// One entry of an archive, as listed.
