@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,11 +15,16 @@
 
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
+#include "frame/core/AutoUpdateSchedule.h"
 #include "frame/core/ComponentTexts.h"
 #include "frame/core/DefaultSetup.h"
 #include "frame/core/FolderSettings.h"
+#include "frame/core/OpzioniValuta.h"
+#include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
+#include "platform/dataset/DataPacket.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -49,6 +55,7 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     if (!splashPicture.isNull()) {
         m_splash = std::make_unique<QSplashScreen>(splashPicture);
         m_splash->show();
+        QCoreApplication::processEvents(); // paint it now: the event loop starts later
         QTimer::singleShot(kSplashMs, m_splash.get(), &QWidget::close);
     }
 
@@ -113,8 +120,10 @@ void TMainForm::FormCreate()
     m_fileAiuto = Settaggi::cBinPath + QStringLiteral("/HELP.CHM");
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    Settaggi::lUsaSkin = true;
+    Settaggi::lUsaSkin = LeggiUsaSkin(Settaggi::cSystemPath);
     ApplicaSkin();
+    const QColor mdiColour = ColoreSkin(kNomeSkin, QStringLiteral("MdiColor"));
+    m_mdiArea->setBackground(mdiColour.isValid() ? QBrush(mdiColour) : QBrush(palette().color(QPalette::Dark)));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -157,12 +166,50 @@ void TMainForm::FormShow()
     cxStyleTREELISTODD = ColoreSkin(kNomeSkin, QStringLiteral("ContentOddColor"));
     cxStyleTREELISTEVEN = ColoreSkin(kNomeSkin, QStringLiteral("ContentEvenColor"));
 
-    // The letterhead upgrade, the reference datasets, the currency options and the automatic
-    // update check follow here.
+    // The letterhead upgrade of older installations goes here.
+
+    QString errore;
+    if (!CaricaTabelleRiferimento(&errore) || !CaricaOpzioniValuta(&errore)) {
+        MostraErrore(errore);
+        terminaApplicazione();
+        return;
+    }
 
     // The three file-driven submenus are built by the window's commands.
 
+    QString setup;
+    const auto check = [this] {
+        if (m_splash)
+            m_splash->hide();
+        return RicercaAggiornamenti(true, this);
+    };
+    if (!EseguiControlloAggiornamentoAutomatico(Settaggi::cSystemPath + QStringLiteral("/AUTOUPDATE.CDS"), Oggi(),
+            check, &setup, &errore)) {
+        MostraErrore(errore);
+        terminaApplicazione();
+        return;
+    }
+    if (!setup.isEmpty() && EsisteFile(setup)) {
+        ApriFileAssociato(setup);
+        terminaApplicazione();
+        return;
+    }
+
     m_versionLabel->setText(kVersione);
+}
+
+bool TMainForm::CaricaTabelleRiferimento(QString* errore)
+{
+    for (const char* name : { "COMUNI.CDS", "UFFICI.CDS", "QUALITATERRENI.CDS" }) {
+        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(name);
+        dataset::DataPacket packet;
+        QString reason;
+        if (!dataset::loadPacketFile(file, packet, &reason)) {
+            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? reason : QString());
+            return false;
+        }
+    }
+    return true;
 }
 
 void TMainForm::TimerOpenTimer()

@@ -69,6 +69,7 @@ private:
     void FormShow();
     void TimerOpenTimer();
     void terminaApplicazione();
+    bool CaricaTabelleRiferimento(QString* errore);
 
     QStringList m_argomenti;
     QMdiArea* m_mdiArea = nullptr;

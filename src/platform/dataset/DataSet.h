@@ -169,7 +169,8 @@ public:
     /// definitions, the auto-increment counter and the parameters kept from the last load.
     DataPacket toPacket() const;
     /// Replaces the content with \a packet and opens the dataset in browse state on its first
-    /// record, with an empty change log. Without fields the packet's become the dataset's;
+    /// record, with an empty change log. It closes the dataset first, so the fields an earlier
+    /// packet brought are gone. Without fields the packet's become the dataset's;
     /// otherwise values go to the fields of the same name (converted to their definition) and
     /// packet fields the dataset lacks are added at the end, so that a save writes them back.
     /// The auto-increment counter becomes the packet's, or the highest auto-increment value plus
