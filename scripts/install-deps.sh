@@ -21,6 +21,7 @@ fonts-liberation2
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang
 python3 python3-xlrd python3-reportlab
+libreoffice-calc-nogui libreoffice-writer-nogui
 dbus dbus-x11 xvfb xauth
 "
 

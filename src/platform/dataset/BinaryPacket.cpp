@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <charconv>
@@ -303,7 +304,7 @@ namespace {
         case KindBcd:
             ok = ok && !col.varying && size >= 2;
             def.type = FieldType::Bcd;
-            def.size = decimals >= 0 && decimals <= 64 ? int(decimals) : 0;
+            def.size = decimals >= 0 && decimals <= 0x3F ? int(decimals) : 0;
             def.precision = width > 0 && width <= 64 ? int(width) : 32;
             break;
         case KindDate:
@@ -399,6 +400,8 @@ namespace {
     // False when the value has more digits than the record holds.
     bool encodeBcd(double value, int scale, char* out)
     {
+        if (scale < 0 || scale > 0x3F)
+            return false;
         const QByteArray text = formatFixed(value, scale);
         if (text.isEmpty())
             return false;
@@ -810,9 +813,14 @@ bool readBinaryPacket(const QByteArray& bytes, DataPacket& packet, QString* erro
             fail(QStringLiteral("troppi campi"));
 
         std::vector<Column> columns;
+        QSet<QString> names;
         for (int i = 0; i < columnCount; ++i) {
             FieldDef def;
             columns.push_back(readColumn(in, def));
+            const QString lowerName = def.name.toLower();
+            if (names.contains(lowerName))
+                fail(QStringLiteral("campo %1 ripetuto").arg(def.name));
+            names.insert(lowerName);
             result.fields.append(def);
         }
 

@@ -40,7 +40,8 @@ bool isBinaryPacket(const QByteArray& bytes);
 /// time); 9 ANSI string (cp1252); 10 Unicode string (UTF-16LE, its WIDTH in bytes); 11 bytes,
 /// with SUBTYPE WideText (UTF-16LE text), Text (cp1252 text), Graphics, Formatted, Binary or
 /// none. A fixed-size string or byte field holds its value padded with zeros. Refused: ADT (12),
-/// array (13 or the 0x80 flag), nested table (14), reference (15) and unknown kinds.
+/// array (13 or the 0x80 flag), nested table (14), reference (15) and unknown kinds, and a
+/// field name that repeats (ignoring case).
 ///
 /// **BCD.** The description of the format leaves the BCD bytes open; this codec uses the
 /// documented packed-BCD record of the engine's runtime: a precision byte (the number of

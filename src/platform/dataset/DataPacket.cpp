@@ -94,7 +94,7 @@ bool loadPacketFile(const QString& path, DataPacket& packet, QString* error)
 
 bool savePacketFile(const QString& path, const DataPacket& packet, PacketFormat format, QString* error)
 {
-    const QByteArray bytes = writePacket(packet, format);
+    const QByteArray bytes = writePacket(packet, formatForFileName(path, format));
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // Until commit() renames it over the target, everything goes to a temporary file beside it,

@@ -49,7 +49,9 @@ PacketFormat formatForFileName(const QString& fileName, PacketFormat requested);
 /// Reads the file \a path (readPacket). \a error names the file on failure.
 bool loadPacketFile(const QString& path, DataPacket& packet, QString* error = nullptr);
 
-/// Writes \a packet to \a path atomically (temporary file beside it, then rename).
+/// Writes \a packet to \a path atomically (temporary file beside it, then rename), in the form
+/// formatForFileName() gives for \a format. On failure the file at \a path is left as it was and
+/// \a error says why, naming the file.
 bool savePacketFile(const QString& path, const DataPacket& packet, PacketFormat format, QString* error = nullptr);
 
 } // namespace dataset

@@ -84,21 +84,30 @@ struct FieldDef {
     int precision = 0;
     bool readOnly = false;
     bool required = false;
-    QList<QPair<QString, QString>> extraAttributes;
+    QList<QPair<QString, QString>> extraAttributes {};
 
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
 /// Shorthands used by the schema tables of the program.
-inline FieldDef wideString(const QString& name, int size) { return { name, FieldType::WideString, size }; }
-inline FieldDef ansiString(const QString& name, int size) { return { name, FieldType::String, size }; }
-inline FieldDef wideMemo(const QString& name) { return { name, FieldType::WideMemo, 0 }; }
-inline FieldDef smallInt(const QString& name) { return { name, FieldType::SmallInt, 0 }; }
-inline FieldDef integer(const QString& name) { return { name, FieldType::Integer, 0 }; }
-inline FieldDef autoInc(const QString& name) { return { name, FieldType::AutoInc, 0 }; }
-inline FieldDef boolean(const QString& name) { return { name, FieldType::Boolean, 0 }; }
-inline FieldDef date(const QString& name) { return { name, FieldType::Date, 0 }; }
-inline FieldDef dec2(const QString& name) { return { name, FieldType::Bcd, 2, 32 }; }
-inline FieldDef picture(const QString& name) { return { name, FieldType::Graphic, 0 }; }
+inline FieldDef makeField(const QString& name, FieldType type, int size = 0, int precision = 0)
+{
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    def.precision = precision;
+    return def;
+}
+inline FieldDef wideString(const QString& name, int size) { return makeField(name, FieldType::WideString, size); }
+inline FieldDef ansiString(const QString& name, int size) { return makeField(name, FieldType::String, size); }
+inline FieldDef wideMemo(const QString& name) { return makeField(name, FieldType::WideMemo); }
+inline FieldDef smallInt(const QString& name) { return makeField(name, FieldType::SmallInt); }
+inline FieldDef integer(const QString& name) { return makeField(name, FieldType::Integer); }
+inline FieldDef autoInc(const QString& name) { return makeField(name, FieldType::AutoInc); }
+inline FieldDef boolean(const QString& name) { return makeField(name, FieldType::Boolean); }
+inline FieldDef date(const QString& name) { return makeField(name, FieldType::Date); }
+inline FieldDef dec2(const QString& name) { return makeField(name, FieldType::Bcd, 2, 32); }
+inline FieldDef picture(const QString& name) { return makeField(name, FieldType::Graphic); }
 
 } // namespace dataset

@@ -440,7 +440,10 @@ namespace {
         m_types.push_back(def.type);
         QByteArray raw(rawName.b, rawName.size());
         m_byRawName.insert(raw, index);
-        m_byLowerName.insert(def.name.toLower().toUtf8(), index);
+        const QByteArray lowerName = def.name.toLower().toUtf8();
+        if (m_byLowerName.contains(lowerName))
+            fail(QStringLiteral("campo %1 ripetuto").arg(def.name));
+        m_byLowerName.insert(lowerName, index);
         m_rawNames.push_back(raw);
         if (def.name.compare(QLatin1String("RowState"), Qt::CaseInsensitive) == 0)
             m_hasRowStateField = true;

@@ -32,7 +32,8 @@ struct DataPacket;
 /// (SUBTYPE `Money`), `fixed` and `fixedFMT` (DECIMALS, WIDTH = precision, 32 when absent),
 /// `date`, `time`, `dateTime`, `SQLdateTime`. Attributes other than attrname, fieldtype, WIDTH,
 /// DECIMALS, readonly, required and a consumed SUBTYPE are kept in FieldDef::extraAttributes.
-/// Refused: `nested`, `struct`, `adt`, `array` and unknown types.
+/// Refused: `nested`, `struct`, `adt`, `array` and unknown types, and a field name that repeats
+/// (ignoring case), which would make the rows ambiguous.
 ///
 /// **Values.** Numbers in the C locale whatever the process locale; dates `YYYYMMDD` (any
 /// non-digit is skipped, so `YYYY-MM-DD` is read too); times `hh:mm:SSmmm`; date-times

@@ -374,12 +374,18 @@ QByteArray writeXmlPacket(const DataPacket& packet, PacketFormat format)
     }
     w.raw("/></METADATA><ROWDATA>");
 
-    // The escaped ` NAME="` of each field, built once.
+    // The escaped ` NAME="` of each field, built once. A character that would end the attribute
+    // name (a blank, "/", "=") is a reference too, so that no field name breaks the row.
     QList<QByteArray> prefixes;
     for (const FieldDef& field : packet.fields) {
         QByteArray prefix(" ");
         Writer pw(prefix);
-        pw.wide(field.name);
+        for (const QChar c : field.name) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char('='))
+                prefix.append("&#" + QByteArray::number(c.unicode(), 10).rightJustified(3, '0') + ';');
+            else
+                pw.wide(QStringView(&c, 1));
+        }
         prefix.append("=\"");
         prefixes.append(prefix);
     }

@@ -23,7 +23,9 @@ enum class PacketFormat;
 /// SUBTYPE, DECIMALS and WIDTH (bytes: twice the size of a wide string), then the field's extra
 /// attributes (those that clash with these or are not XML names are left out). PARAMS holds
 /// AUTOINCVALUE and the packet's other params. Every row is a ROW with the non-null fields in
-/// field order; RowState and CHANGE_LOG are never written.
+/// field order, each named by its field name escaped like a value (a blank, "/" and "=" as
+/// references too, so that a name from a binary table cannot break the row); RowState and
+/// CHANGE_LOG are never written.
 ///
 /// Values: integers in decimal; `TRUE`/`FALSE`; r8 the shortest form that reads back to the
 /// same double, r4 the same for a float; fixed with all its decimals (formatFixed());

@@ -168,6 +168,8 @@ const RefusedCase kRefusedCases[] = {
             .raw("abc")
             .bytes(),
         "danneggiato" },
+    { "repeated_field_name", Bytes().header(2, 0).column("Id", 4, 1, 0).column("ID", 4, 1, 0).u16(0).bytes(),
+        "ripetuto" },
     { "too_many_columns", Bytes().header(5000, 0).bytes(), "troppi campi" },
     { "bad_bcd_nibble",
         Bytes()

@@ -80,6 +80,14 @@ TEST(PacketFile, SavesAndLoadsEveryForm)
     }
 }
 
+TEST(PacketFile, BinaryRequestForAnXmlNameWritesThePlainForm)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Superfici.xml"));
+    ASSERT_TRUE(savePacketFile(path, samplePacket(1), PacketFormat::Binary));
+    EXPECT_TRUE(readAll(path).startsWith(R"(<?xml version="1.0" standalone="yes"?>)"));
+}
+
 TEST(PacketFile, LoadErrorsNameTheFile)
 {
     QTemporaryDir dir;

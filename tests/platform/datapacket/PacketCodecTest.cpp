@@ -214,6 +214,21 @@ TEST(XmlWriter, RoundTripsAFileItDidNotWrite)
     expectSamePacket(fromBinary, first);
 }
 
+// Binary tables may name fields with blanks or markup; the XML form must still read back.
+TEST(XmlWriter, FieldNamesThatAreNotXmlNames)
+{
+    DataPacket packet;
+    packet.fields
+        = { integer(QStringLiteral("NUMERO CIVICO")), wideString(QStringLiteral("A=\"B\"/<C>"), 5) };
+    packet.rows = { { 5, QStringLiteral("x") } };
+    for (const PacketFormat form : kXmlForms) {
+        DataPacket back;
+        QString error;
+        ASSERT_TRUE(readPacket(writePacket(packet, form), back, &error)) << error.toStdString();
+        expectSamePacket(back, packet);
+    }
+}
+
 TEST(FixedFormat, RoundsHalfAwayFromZero)
 {
     EXPECT_EQ(formatFixed(2.675, 2), "2.68");

@@ -251,6 +251,10 @@ const ReaderCase kReaderCases[] = {
         packetXml(kUtf8Decl, R"(<FIELD attrname="D" fieldtype="date"/>)", R"(<ROW D="20230229"/>)"), nullptr,
         "campo D" },
     { "other_root_refused", R"(<?xml version="1.0"?><html><body/></html>)", nullptr, "DATAPACKET" },
+    { "repeated_field_name",
+        packetXml(kUtf8Decl,
+            R"(<FIELD attrname="NOTE" fieldtype="date"/><FIELD attrname="note" fieldtype="bin.hex"/>)", ""),
+        nullptr, "campo note ripetuto" },
     { "field_without_name", packetXml(kUtf8Decl, R"(<FIELD fieldtype="i4"/>)", ""), nullptr, "senza nome" },
 };
 

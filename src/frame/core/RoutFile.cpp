@@ -1,0 +1,328 @@
+#include "frame/core/RoutFile.h"
+
+#include "frame/core/CaseFolder.h"
+#include "frame/core/CaseSchema.h"
+#include "frame/core/RoutineFile.h"
+#include "frame/core/Settaggi.h"
+#include "platform/zip/EntryName.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+ContainerProgress g_defaultProgress;
+
+constexpr int kMaxWorkFolders = 100000;
+
+void setText(QString* target, const QString& text)
+{
+    if (target)
+        *target = text;
+}
+
+/// The hourglass while an operation runs, when there is a screen to show it on.
+class BusyCursor
+{
+public:
+    BusyCursor()
+        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_active;
+};
+
+/// Shows the progress bar at 0 (or hides it) for the time of an operation; hidden afterwards.
+class ProgressScope
+{
+public:
+    ProgressScope(const ContainerProgress& progress, bool visible)
+        : m_progress(progress)
+        , m_visible(visible)
+    {
+        if (m_visible && m_progress.setPosition)
+            m_progress.setPosition(0);
+        if (m_progress.setVisible)
+            m_progress.setVisible(m_visible);
+    }
+    ~ProgressScope()
+    {
+        if (m_progress.setVisible)
+            m_progress.setVisible(false);
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    zipfile::ProgressCallback callback() const
+    {
+        if (!m_visible || !m_progress.setPosition)
+            return {};
+        return m_progress.setPosition;
+    }
+
+private:
+    const ContainerProgress& m_progress;
+    bool m_visible;
+};
+
+/// Makes cTempPath/n for the smallest free n; mkdir fails on any existing entry (also a link), so
+/// two programs never share a folder.
+bool createNumberedFolder(const QString& root, QString& folder, QString* error)
+{
+    if (root.isEmpty()) {
+        setText(error, QStringLiteral("cartella di lavoro non impostata"));
+        return false;
+    }
+    for (int n = 1; n <= kMaxWorkFolders; ++n) {
+        const QString candidate = QDir(root).filePath(QString::number(n));
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0) {
+            folder = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            setText(error,
+                QStringLiteral("impossibile creare la cartella %1 (%2)")
+                    .arg(candidate, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+    }
+    setText(error, QStringLiteral("troppe cartelle di lavoro in %1").arg(root));
+    return false;
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+/// A free name beside \a path for putting it aside.
+QString asideName(const QString& path)
+{
+    const QFileInfo info(path);
+    for (;;) {
+        const QString candidate
+            = info.dir().filePath(QStringLiteral(".~%1.%2.old")
+                                      .arg(info.fileName())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (!entryExists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+TRoutFileForm::TRoutFileForm()
+    : m_progress(g_defaultProgress)
+{
+}
+
+void TRoutFileForm::setDefaultProgress(const ContainerProgress& progress) { g_defaultProgress = progress; }
+
+QString TRoutFileForm::Apri(
+    const QString& cSourceFileName, bool lProgressBar, QString* cErrore, QString* cDettaglio)
+{
+    const QString refused = QStringLiteral("Impossibile aprire il documento ") + cSourceFileName;
+    QString folder;
+    QString detail;
+    if (!createNumberedFolder(Settaggi::cTempPath, folder, &detail)) {
+        setText(cErrore, refused);
+        setText(cDettaglio, detail);
+        return {};
+    }
+    if (!QFileInfo::exists(cSourceFileName))
+        return folder; // a new document: its files are created in the empty folder
+
+    ProgressScope progress(m_progress, lProgressBar);
+    BusyCursor busy;
+    QStringList created;
+    if (!zipfile::extractArchive(cSourceFileName, folder, &created, &detail, m_limits, progress.callback())) {
+        EliminaCartella(folder);
+        setText(cErrore, refused);
+        setText(cDettaglio, detail);
+        return {};
+    }
+    // Names are distinct ignoring case, so the upper-case name of a case file is free.
+    for (const QString& name : std::as_const(created)) {
+        const caseschema::CaseFileSchema* file = caseschema::findCaseFile(name);
+        if (file && file->fileName != name
+            && !zipfile::renameNoReplace(
+                QDir(folder).filePath(name), QDir(folder).filePath(file->fileName), &detail)) {
+            EliminaCartella(folder);
+            setText(cErrore, refused);
+            setText(cDettaglio, detail);
+            return {};
+        }
+    }
+    return folder;
+}
+
+bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFileName, QString* cErrore)
+{
+    Settaggi::cFileInUso.clear();
+    const QString document = QFileInfo(cDestFileName).absoluteFilePath();
+    auto fail = [&](const QString& reason) {
+        Settaggi::cFileInUso.clear();
+        setText(
+            cErrore, QStringLiteral("Impossibile salvare il documento %1: %2").arg(cDestFileName, reason));
+        return false;
+    };
+
+    ProgressScope progress(m_progress, true);
+    BusyCursor busy;
+
+    QDir dir(cSourceDirName);
+    if (!dir.exists())
+        return fail(QStringLiteral("la cartella %1 non esiste").arg(cSourceDirName));
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+
+    QList<zipfile::WriteEntry> entries;
+    QStringList inUse;
+    QHash<QString, QString> seen;
+    for (const QString& name : names) {
+        if (casefolder::isOfficeLockFile(name))
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const QString problem = zipfile::entryNameProblem(name);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("nome di file non ammesso in un documento: \"%1\"").arg(name));
+        const QString key = zipfile::caseInsensitiveKey(name);
+        if (seen.contains(key))
+            return fail(
+                QStringLiteral("i file \"%1\" e \"%2\" hanno lo stesso nome a meno di maiuscole e minuscole")
+                    .arg(seen.value(key), name));
+        seen.insert(key, name);
+        if (casefolder::isFileInUse(path)) {
+            if (caseschema::findCaseFile(name))
+                return fail(QStringLiteral("il file %1 è in uso o non è leggibile").arg(name));
+            inUse << name;
+            Settaggi::cFileInUso += QStringLiteral("- ") + name + QStringLiteral("\r\n");
+            continue;
+        }
+        entries.append({ name, path, {}, {} });
+    }
+
+    // An attachment in use keeps the copy the previous document had, so no save drops a file.
+    if (!inUse.isEmpty() && entryExists(document)) {
+        QList<zipfile::EntryInfo> previous;
+        QString detail;
+        if (!zipfile::listArchive(document, previous, &detail))
+            return fail(QStringLiteral("impossibile leggere il documento precedente (%1)").arg(detail));
+        QHash<QString, QString> byKey;
+        for (const zipfile::EntryInfo& e : previous)
+            byKey.insert(zipfile::caseInsensitiveKey(e.name), e.name);
+        for (const QString& name : std::as_const(inUse)) {
+            const QString old = byKey.value(zipfile::caseInsensitiveKey(name));
+            if (!old.isEmpty())
+                entries.append({ name, {}, document, old });
+        }
+    }
+
+    zipfile::AtomicArchiveWriter writer(document);
+    zipfile::WriteOptions options;
+    options.progress = progress.callback();
+    bool asked = false;
+    bool interrupted = false;
+    options.cancel = [&] {
+        // The write step is interrupted half-way, once libzip has begun writing.
+        if (!asked) {
+            asked = true;
+            interrupted = !step(SaveStep::WriteArchive);
+        }
+        return interrupted;
+    };
+    const bool written = writer.write(entries, options);
+    if (written && !asked)
+        interrupted = !step(SaveStep::WriteArchive);
+    if (!written || interrupted)
+        return fail(interrupted ? QStringLiteral("scrittura interrotta") : writer.errorString());
+
+    QString detail;
+    if (!entryExists(document)) {
+        if (!step(SaveStep::RenameArchiveToDocument))
+            return fail(QStringLiteral("impossibile rinominare l'archivio"));
+        if (!writer.commit(zipfile::AtomicArchiveWriter::Replace::No))
+            return fail(writer.errorString());
+        return true;
+    }
+
+    const QString backup = backupFileName(document);
+    const QString oldBackup
+        = casefolder::findFileIgnoringCase(QFileInfo(backup).absolutePath(), QFileInfo(backup).fileName());
+    QString aside;
+    if (!oldBackup.isEmpty()) {
+        aside = asideName(oldBackup);
+        if (!step(SaveStep::MoveOldBackup))
+            return fail(QStringLiteral("impossibile spostare la copia di sicurezza %1").arg(oldBackup));
+        if (!zipfile::renameNoReplace(oldBackup, aside, &detail))
+            return fail(detail);
+    }
+    auto restoreBackup = [&] {
+        if (!aside.isEmpty())
+            zipfile::renameNoReplace(aside, oldBackup);
+    };
+    if (!step(SaveStep::RenameDocumentToBackup) || !zipfile::renameNoReplace(document, backup, &detail)) {
+        restoreBackup();
+        return fail(detail.isEmpty()
+                ? QStringLiteral("impossibile creare la copia di sicurezza %1").arg(backup)
+                : detail);
+    }
+    if (!step(SaveStep::RenameArchiveToDocument)
+        || !writer.commit(zipfile::AtomicArchiveWriter::Replace::No)) {
+        const QString reason = writer.errorString().isEmpty()
+            ? QStringLiteral("impossibile rinominare l'archivio")
+            : writer.errorString();
+        zipfile::renameNoReplace(backup, document);
+        restoreBackup();
+        return fail(reason);
+    }
+    if (!aside.isEmpty())
+        ::unlink(QFile::encodeName(aside).constData());
+    return true;
+}
+
+QString backupFileName(const QString& documentPath)
+{
+    const QFileInfo info(documentPath);
+    const QString name = info.fileName();
+    const QString backup
+        = name.left(qMax<qsizetype>(0, name.size() - 3)) + QLatin1Char('~') + info.suffix().left(2);
+    return info.dir().filePath(backup);
+}
+
+bool ApriDocumento(const QString& cFileName, bool lProgressBar, QString& cArchivioPath, QString* cErrore)
+{
+    TRoutFileForm form;
+    cArchivioPath = form.Apri(cFileName, lProgressBar, cErrore);
+    return !cArchivioPath.isEmpty();
+}
+
+bool SalvaDocumento(const QString& cArchivioPath, const QString& cFileName, QString* cErrore)
+{
+    TRoutFileForm form;
+    return form.Salva(cArchivioPath, cFileName, cErrore);
+}

@@ -1,0 +1,814 @@
+#include "XlsWriter.h"
+
+#include "Workbook.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#include <mutex>
+
+namespace {
+
+constexpr int kMaxRecordData = 8224;
+constexpr int kMaxRows = 65536;
+constexpr int kMaxColumns = 256;
+constexpr int kMaxTextLength = 32767;
+constexpr int kMaxCellFormats = 4000;
+constexpr int kFirstCustomFont = 5; // font index 4 does not exist in the format
+constexpr int kFirstCustomFormat = 164;
+constexpr int kFirstCellXf = 16;
+constexpr int kDefaultCellXf = 15;
+constexpr quint16 kAutomaticColor = 0x7FFF;
+
+namespace Rec {
+    constexpr quint16 Bof = 0x0809;
+    constexpr quint16 Eof = 0x000A;
+    constexpr quint16 CodePage = 0x0042;
+    constexpr quint16 Window1 = 0x003D;
+    constexpr quint16 DateMode = 0x0022;
+    constexpr quint16 Font = 0x0031;
+    constexpr quint16 Format = 0x041E;
+    constexpr quint16 Xf = 0x00E0;
+    constexpr quint16 Style = 0x0293;
+    constexpr quint16 Palette = 0x0092;
+    constexpr quint16 BoundSheet = 0x0085;
+    constexpr quint16 Sst = 0x00FC;
+    constexpr quint16 Continue = 0x003C;
+    constexpr quint16 ExtSst = 0x00FF;
+    constexpr quint16 DefColWidth = 0x0055;
+    constexpr quint16 ColInfo = 0x007D;
+    constexpr quint16 Dimensions = 0x0200;
+    constexpr quint16 Row = 0x0208;
+    constexpr quint16 LabelSst = 0x00FD;
+    constexpr quint16 Number = 0x0203;
+    constexpr quint16 Blank = 0x0201;
+    constexpr quint16 Window2 = 0x023E;
+    constexpr quint16 MergedCells = 0x00E5;
+}
+
+// The default palette of the format, colour indices 8 to 63.
+constexpr QRgb kDefaultPalette[56] = {
+    0x000000,
+    0xFFFFFF,
+    0xFF0000,
+    0x00FF00,
+    0x0000FF,
+    0xFFFF00,
+    0xFF00FF,
+    0x00FFFF,
+    0x800000,
+    0x008000,
+    0x000080,
+    0x808000,
+    0x800080,
+    0x008080,
+    0xC0C0C0,
+    0x808080,
+    0x9999FF,
+    0x993366,
+    0xFFFFCC,
+    0xCCFFFF,
+    0x660066,
+    0xFF8080,
+    0x0066CC,
+    0xCCCCFF,
+    0x000080,
+    0xFF00FF,
+    0xFFFF00,
+    0x00FFFF,
+    0x800080,
+    0x800000,
+    0x008080,
+    0x0000FF,
+    0x00CCFF,
+    0xCCFFFF,
+    0xCCFFCC,
+    0xFFFF99,
+    0x99CCFF,
+    0xFF99CC,
+    0xCC99FF,
+    0xFFCC99,
+    0x3366FF,
+    0x33CCCC,
+    0x99CC00,
+    0xFFCC00,
+    0xFF9900,
+    0xFF6600,
+    0x666699,
+    0x969696,
+    0x003366,
+    0x339966,
+    0x003300,
+    0x333300,
+    0x993300,
+    0x993366,
+    0x333399,
+    0x333333,
+};
+
+/// Little-endian byte builder.
+class Bytes
+{
+public:
+    void u8(quint8 v) { m_data.append(char(v)); }
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        m_data.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        m_data.append(b, 4);
+    }
+    void f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        char b[8];
+        qToLittleEndian(bits, b);
+        m_data.append(b, 8);
+    }
+    void raw(const QByteArray& b) { m_data.append(b); }
+
+    /// A string with a 1-byte (short) or 2-byte character count and the option flags byte:
+    /// Latin-1 when every character fits in a byte, else UTF-16.
+    void unicode(const QString& s, bool shortCount)
+    {
+        if (shortCount)
+            u8(quint8(s.size()));
+        else
+            u16(quint16(s.size()));
+        const bool wide = !fitsLatin1(s);
+        u8(wide ? 1 : 0);
+        chars(s, wide);
+    }
+    void chars(QStringView s, bool wide)
+    {
+        for (QChar c : s) {
+            if (wide)
+                u16(c.unicode());
+            else
+                u8(quint8(c.unicode()));
+        }
+    }
+
+    static bool fitsLatin1(QStringView s)
+    {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    }
+
+    int size() const { return int(m_data.size()); }
+    QByteArray& data() { return m_data; }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    QByteArray m_data;
+};
+
+/// The stream under construction: records of a type, a length and at most 8224 data bytes.
+class RecordStream
+{
+public:
+    void record(quint16 type, const Bytes& body) { record(type, body.data()); }
+    void record(quint16 type, const QByteArray& body)
+    {
+        Q_ASSERT(body.size() <= kMaxRecordData);
+        m_out.u16(type);
+        m_out.u16(quint16(body.size()));
+        m_out.raw(body);
+    }
+    int pos() const { return m_out.size(); }
+    QByteArray& data() { return m_out.data(); }
+
+    void patchU32(int offset, quint32 v) { qToLittleEndian(v, m_out.data().data() + offset); }
+
+private:
+    Bytes m_out;
+};
+
+void writeBof(RecordStream& s, quint16 kind)
+{
+    Bytes b;
+    b.u16(0x0600); // BIFF8
+    b.u16(kind);
+    b.u16(0x0DBB); // build
+    b.u16(0x07CC); // year
+    b.u32(0); // file history
+    b.u32(0x06); // lowest version that can read the file
+    s.record(Rec::Bof, b);
+}
+
+QString cut(const QString& s, int max) { return s.size() > max ? s.left(max) : s; }
+
+/// Collects the distinct fonts, number formats, cell formats and colours of the workbook.
+class StyleTable
+{
+public:
+    bool add(const CellFormat& f)
+    {
+        if (f == CellFormat())
+            return true;
+        if (m_xfs.contains(f))
+            return true;
+        if (m_xfs.size() >= kMaxCellFormats)
+            return false;
+        m_xfs.append(f);
+        if (!(f.font == defaultFont()) && !m_fonts.contains(f.font))
+            m_fonts.append(f.font);
+        if (!f.numberFormat.isEmpty() && !m_formats.contains(f.numberFormat))
+            m_formats.append(f.numberFormat);
+        useColor(f.font.color);
+        useColor(f.fill);
+        if (f.borders.left != BorderStyle::None || f.borders.right != BorderStyle::None
+            || f.borders.top != BorderStyle::None || f.borders.bottom != BorderStyle::None)
+            useColor(f.borders.color.isValid() ? f.borders.color : QColor(Qt::black));
+        return true;
+    }
+
+    /// Assigns palette slots: a colour of the default palette keeps its index, any other
+    /// replaces a default entry from the end of the palette.
+    void buildPalette()
+    {
+        std::copy(std::begin(kDefaultPalette), std::end(kDefaultPalette), m_palette);
+        bool taken[56] = {};
+        QVector<QRgb> pending;
+        for (QRgb c : std::as_const(m_colors)) {
+            const auto* it = std::find(std::begin(kDefaultPalette), std::end(kDefaultPalette), c);
+            if (it != std::end(kDefaultPalette) && !taken[it - kDefaultPalette]) {
+                taken[it - kDefaultPalette] = true;
+                m_colorIndex.insert(c, quint16(8 + (it - kDefaultPalette)));
+            } else if (it == std::end(kDefaultPalette)) {
+                pending.append(c);
+            }
+        }
+        int slot = 55;
+        for (QRgb c : std::as_const(pending)) {
+            while (slot >= 8 && taken[slot]) // the first eight colours stay as they are
+                --slot;
+            if (slot < 8) {
+                m_colorIndex.insert(c, nearest(c));
+                continue;
+            }
+            taken[slot] = true;
+            m_palette[slot] = c;
+            m_colorIndex.insert(c, quint16(8 + slot));
+            m_paletteChanged = true;
+        }
+    }
+
+    quint16 colorIndex(const QColor& c) const { return m_colorIndex.value(c.rgb() & 0xFFFFFF, 8); }
+
+    quint16 fontIndex(const CellFont& f) const
+    {
+        if (f == defaultFont())
+            return 0;
+        return quint16(kFirstCustomFont + m_fonts.indexOf(f));
+    }
+    quint16 formatIndex(const CellFormat& f) const
+    {
+        if (!f.numberFormat.isEmpty())
+            return quint16(kFirstCustomFormat + m_formats.indexOf(f.numberFormat));
+        return quint16(std::clamp(f.builtinNumberFormat, 0, 49));
+    }
+    quint16 xfIndex(const CellFormat& f) const
+    {
+        if (f == CellFormat())
+            return kDefaultCellXf;
+        return quint16(kFirstCellXf + m_xfs.indexOf(f));
+    }
+
+    const QVector<CellFont>& fonts() const { return m_fonts; }
+    const QStringList& formats() const { return m_formats; }
+    const QVector<CellFormat>& xfs() const { return m_xfs; }
+    bool paletteChanged() const { return m_paletteChanged; }
+    const QRgb* palette() const { return m_palette; }
+
+    static const CellFont& defaultFont()
+    {
+        static const CellFont font;
+        return font;
+    }
+
+private:
+    void useColor(const QColor& c)
+    {
+        if (!c.isValid())
+            return;
+        const QRgb rgb = c.rgb() & 0xFFFFFF;
+        if (!m_colors.contains(rgb))
+            m_colors.append(rgb);
+    }
+    quint16 nearest(QRgb c) const
+    {
+        int best = 0;
+        int bestDistance = INT_MAX;
+        for (int i = 0; i < 56; ++i) {
+            const int dr = qRed(m_palette[i]) - qRed(c);
+            const int dg = qGreen(m_palette[i]) - qGreen(c);
+            const int db = qBlue(m_palette[i]) - qBlue(c);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return quint16(8 + best);
+    }
+
+    QVector<CellFormat> m_xfs;
+    QVector<CellFont> m_fonts;
+    QStringList m_formats;
+    QVector<QRgb> m_colors;
+    QHash<QRgb, quint16> m_colorIndex;
+    QRgb m_palette[56] = {};
+    bool m_paletteChanged = false;
+};
+
+void writeFont(RecordStream& s, const CellFont& f, const StyleTable& styles)
+{
+    Bytes b;
+    b.u16(quint16(std::clamp(std::lround(f.sizePt * 20.0), 20L, 8191L)));
+    // Bits 0 and 2 (bold, underline) are the older versions' flags; readers still look at them.
+    b.u16(quint16(
+        (f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.underline ? 0x04 : 0) | (f.strikeOut ? 0x08 : 0)));
+    b.u16(f.color.isValid() ? styles.colorIndex(f.color) : kAutomaticColor);
+    b.u16(f.bold ? 700 : 400);
+    b.u16(0); // no super- or subscript
+    b.u8(f.underline ? 1 : 0);
+    b.u8(0); // family
+    b.u8(0); // character set
+    b.u8(0);
+    b.unicode(cut(f.name, 255), true);
+    s.record(Rec::Font, b);
+}
+
+quint8 horizontalCode(HorizontalAlignment a)
+{
+    switch (a) {
+    case HorizontalAlignment::General:
+        return 0;
+    case HorizontalAlignment::Left:
+        return 1;
+    case HorizontalAlignment::Center:
+        return 2;
+    case HorizontalAlignment::Right:
+        return 3;
+    case HorizontalAlignment::Fill:
+        return 4;
+    case HorizontalAlignment::Justify:
+        return 5;
+    case HorizontalAlignment::CenterAcross:
+        return 6;
+    }
+    return 0;
+}
+
+quint8 verticalCode(VerticalAlignment a)
+{
+    switch (a) {
+    case VerticalAlignment::Top:
+        return 0;
+    case VerticalAlignment::Center:
+        return 1;
+    case VerticalAlignment::Bottom:
+        return 2;
+    case VerticalAlignment::Justify:
+        return 3;
+    }
+    return 2;
+}
+
+void writeStyleXf(RecordStream& s, quint16 font, quint8 usedAttributes)
+{
+    Bytes b;
+    b.u16(font);
+    b.u16(0);
+    b.u16(0xFFF5); // locked, style record, no parent
+    b.u8(0x20); // bottom aligned
+    b.u8(0);
+    b.u8(0);
+    b.u8(usedAttributes);
+    b.u32(0);
+    b.u32(0);
+    b.u16(64 | (65 << 7)); // system foreground and background
+    s.record(Rec::Xf, b);
+}
+
+void writeCellXf(RecordStream& s, const CellFormat& f, const StyleTable& styles)
+{
+    Bytes b;
+    b.u16(styles.fontIndex(f.font));
+    b.u16(styles.formatIndex(f));
+    b.u16(0x0001); // locked, cell record, parent style 0
+    b.u8(quint8(horizontalCode(f.horizontal) | (f.wrap ? 0x08 : 0) | (verticalCode(f.vertical) << 4)));
+    b.u8(0); // rotation
+    b.u8(0); // indent
+    b.u8(0xFC); // number, font, alignment, border, pattern and protection are its own
+    const CellBorders& br = f.borders;
+    const quint32 lineColor = styles.colorIndex(br.color.isValid() ? br.color : QColor(Qt::black));
+    auto colorOf = [lineColor](BorderStyle st) { return st == BorderStyle::None ? 0u : lineColor; };
+    quint32 sides = quint32(br.left) | (quint32(br.right) << 4) | (quint32(br.top) << 8)
+        | (quint32(br.bottom) << 12) | (colorOf(br.left) << 16) | (colorOf(br.right) << 23);
+    b.u32(sides);
+    const bool filled = f.fill.isValid();
+    quint32 more = colorOf(br.top) | (colorOf(br.bottom) << 7) | (quint32(filled ? 1 : 0) << 26);
+    b.u32(more);
+    const quint16 fore = filled ? styles.colorIndex(f.fill) : 64;
+    b.u16(quint16(fore | (65 << 7)));
+    s.record(Rec::Xf, b);
+}
+
+/// Writes the shared string table, split into CONTINUE records, and its EXTSST index.
+void writeSst(RecordStream& s, const QStringList& strings, quint32 totalReferences)
+{
+    const int perBucket = std::max(8, int(strings.size() + 127) / 128);
+    struct Bucket
+    {
+        quint32 streamPos;
+        quint16 recordOffset;
+    };
+    QVector<Bucket> buckets;
+
+    Bytes current;
+    current.u32(totalReferences);
+    current.u32(quint32(strings.size()));
+    bool first = true;
+    int recordStart = s.pos(); // stream position of the current record's header
+    auto flush = [&]() {
+        s.record(first ? Rec::Sst : Rec::Continue, current);
+        first = false;
+        recordStart = s.pos();
+        current = Bytes();
+    };
+
+    for (int i = 0; i < strings.size(); ++i) {
+        const QString str = strings.at(i);
+        const bool wide = !Bytes::fitsLatin1(str);
+        if (current.size() + 3 + (wide ? 2 : 1) > kMaxRecordData)
+            flush();
+        if (i % perBucket == 0)
+            buckets.append({ quint32(recordStart + 4 + current.size()), quint16(4 + current.size()) });
+        current.u16(quint16(str.size()));
+        current.u8(wide ? 1 : 0);
+        const int charSize = wide ? 2 : 1;
+        qsizetype done = 0;
+        while (done < str.size()) {
+            const qsizetype room = (kMaxRecordData - current.size()) / charSize;
+            const qsizetype n = std::min(room, str.size() - done);
+            current.chars(QStringView(str).mid(done, n), wide);
+            done += n;
+            if (done < str.size()) {
+                flush();
+                current.u8(wide ? 1 : 0); // a continued string repeats its flags
+            }
+        }
+    }
+    flush();
+
+    Bytes ext;
+    ext.u16(quint16(perBucket));
+    for (const Bucket& bucket : std::as_const(buckets)) {
+        ext.u32(bucket.streamPos);
+        ext.u16(bucket.recordOffset);
+        ext.u16(0);
+    }
+    s.record(Rec::ExtSst, ext);
+}
+
+double fittedRowHeight(const Sheet& sheet, int row)
+{
+    double height = 0;
+    const auto begin = sheet.cells().lower_bound(qint64(row) * 65536);
+    const auto end = sheet.cells().lower_bound(qint64(row + 1) * 65536);
+    for (auto it = begin; it != end; ++it) {
+        const Cell& c = it->second;
+        int lines = 1;
+        if (c.format.wrap && c.value.typeId() == QMetaType::QString)
+            lines = int(c.value.toString().count(QLatin1Char('\n'))) + 1;
+        height = std::max(height, c.format.font.sizePt * 1.275 * lines);
+    }
+    return height > 0 ? height : 12.75;
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void writeSheet(RecordStream& s, const Sheet& sheet, bool selected, const StyleTable& styles,
+    const QHash<QString, quint32>& sstIndex)
+{
+    writeBof(s, 0x0010);
+
+    Bytes defWidth;
+    defWidth.u16(8);
+    s.record(Rec::DefColWidth, defWidth);
+    for (const auto& [column, width] : sheet.columnWidths()) {
+        Bytes b;
+        b.u16(quint16(column));
+        b.u16(quint16(column));
+        b.u16(quint16(std::clamp(width, 0, 65535)));
+        b.u16(kDefaultCellXf);
+        b.u16(0x0002); // width set by the user
+        b.u16(0);
+        s.record(Rec::ColInfo, b);
+    }
+
+    int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    if (!sheet.cells().empty()) {
+        firstRow = int(sheet.cells().begin()->first / 65536);
+        lastRow = int(sheet.cells().rbegin()->first / 65536);
+        firstColumn = kMaxColumns;
+        for (const auto& [key, cell] : sheet.cells()) {
+            firstColumn = std::min(firstColumn, int(key % 65536));
+            lastColumn = std::max(lastColumn, int(key % 65536));
+        }
+    }
+    Bytes dim;
+    dim.u32(quint32(firstRow));
+    dim.u32(quint32(lastRow + 1));
+    dim.u16(quint16(lastColumn < 0 ? 0 : firstColumn));
+    dim.u16(quint16(lastColumn + 1));
+    dim.u16(0);
+    s.record(Rec::Dimensions, dim);
+
+    // Row records, then the cells, row by row.
+    int previousRow = -1;
+    for (const auto& [key, cell] : sheet.cells()) {
+        const int row = int(key / 65536);
+        if (row == previousRow)
+            continue;
+        previousRow = row;
+        const auto rowBegin = sheet.cells().lower_bound(qint64(row) * 65536);
+        const auto rowEnd = sheet.cells().lower_bound(qint64(row + 1) * 65536);
+        const int rowFirstColumn = int(rowBegin->first % 65536);
+        const int rowLastColumn = int(std::prev(rowEnd)->first % 65536);
+        const auto fixed = sheet.rowHeights().find(row);
+        const double points = fixed != sheet.rowHeights().end() ? fixed->second : fittedRowHeight(sheet, row);
+        Bytes b;
+        b.u16(quint16(row));
+        b.u16(quint16(rowFirstColumn));
+        b.u16(quint16(rowLastColumn + 1));
+        b.u16(quint16(std::clamp(std::lround(points * 20.0), 1L, 8192L)));
+        b.u16(0);
+        b.u16(0);
+        b.u16(quint16(0x0100 | (fixed != sheet.rowHeights().end() ? 0x0040 : 0)));
+        b.u16(kDefaultCellXf);
+        s.record(Rec::Row, b);
+    }
+    for (const auto& [key, cell] : sheet.cells()) {
+        Bytes b;
+        b.u16(quint16(key / 65536));
+        b.u16(quint16(key % 65536));
+        b.u16(styles.xfIndex(cell.format));
+        if (isNumber(cell.value)) {
+            b.f64(cell.value.toDouble());
+            s.record(Rec::Number, b);
+        } else if (cell.value.isValid() && !cell.value.isNull()) {
+            b.u32(sstIndex.value(cut(cell.value.toString(), kMaxTextLength)));
+            s.record(Rec::LabelSst, b);
+        } else {
+            s.record(Rec::Blank, b);
+        }
+    }
+
+    Bytes win;
+    win.u16(selected ? 0x06B6 : 0x00B6); // grid, headers, zeros, outline symbols; selected and shown
+    win.u16(0);
+    win.u16(0);
+    win.u16(64);
+    win.u16(0);
+    win.u16(0);
+    win.u16(0);
+    win.u32(0);
+    s.record(Rec::Window2, win);
+
+    const QVector<CellRange>& merges = sheet.mergedRanges();
+    for (qsizetype i = 0; i < merges.size(); i += 1026) {
+        const qsizetype n = std::min<qsizetype>(1026, merges.size() - i);
+        Bytes b;
+        b.u16(quint16(n));
+        for (qsizetype k = i; k < i + n; ++k) {
+            b.u16(quint16(merges[k].firstRow));
+            b.u16(quint16(merges[k].lastRow));
+            b.u16(quint16(merges[k].firstColumn));
+            b.u16(quint16(merges[k].lastColumn));
+        }
+        s.record(Rec::MergedCells, b);
+    }
+
+    s.record(Rec::Eof, QByteArray());
+}
+
+bool check(const Workbook& workbook, QString* errorString)
+{
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        const Sheet& sheet = workbook.sheet(i);
+        bool ok = true;
+        for (const auto& [key, cell] : sheet.cells())
+            ok = ok && key >= 0 && key / 65536 < kMaxRows && key % 65536 < kMaxColumns;
+        for (const CellRange& r : sheet.mergedRanges())
+            ok = ok && r.firstRow >= 0 && r.firstColumn >= 0 && r.lastRow < kMaxRows
+                && r.lastColumn < kMaxColumns && r.firstRow <= r.lastRow && r.firstColumn <= r.lastColumn;
+        for (const auto& [column, width] : sheet.columnWidths())
+            ok = ok && column >= 0 && column < kMaxColumns;
+        if (!ok) {
+            if (errorString)
+                *errorString = QStringLiteral("Il foglio \"%1\" supera il limite di %2 righe e %3 colonne.")
+                                   .arg(sheet.name())
+                                   .arg(kMaxRows)
+                                   .arg(kMaxColumns);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray XlsWriter::workbookStream(const Workbook& workbook, QString* errorString)
+{
+    if (!check(workbook, errorString))
+        return {};
+
+    StyleTable styles;
+    QStringList strings;
+    QHash<QString, quint32> sstIndex;
+    quint32 references = 0;
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        for (const auto& [key, cell] : workbook.sheet(i).cells()) {
+            if (!styles.add(cell.format)) {
+                if (errorString)
+                    *errorString
+                        = QStringLiteral("Il foglio di lavoro ha più di %1 formati di cella diversi.")
+                              .arg(kMaxCellFormats);
+                return {};
+            }
+            if (!isNumber(cell.value) && cell.value.isValid() && !cell.value.isNull()) {
+                const QString text = cut(cell.value.toString(), kMaxTextLength);
+                ++references;
+                if (!sstIndex.contains(text)) {
+                    sstIndex.insert(text, quint32(strings.size()));
+                    strings.append(text);
+                }
+            }
+        }
+    }
+    styles.buildPalette();
+
+    RecordStream s;
+    writeBof(s, 0x0005);
+    Bytes codePage;
+    codePage.u16(1200);
+    s.record(Rec::CodePage, codePage);
+    Bytes window;
+    window.u16(0);
+    window.u16(0);
+    window.u16(0x4000);
+    window.u16(0x2000);
+    window.u16(0x0038); // scroll bars and sheet tabs shown
+    window.u16(0);
+    window.u16(0);
+    window.u16(1);
+    window.u16(600);
+    s.record(Rec::Window1, window);
+    Bytes dateMode;
+    dateMode.u16(0);
+    s.record(Rec::DateMode, dateMode);
+
+    for (int i = 0; i < 4; ++i)
+        writeFont(s, StyleTable::defaultFont(), styles);
+    for (const CellFont& f : styles.fonts())
+        writeFont(s, f, styles);
+
+    for (int i = 0; i < styles.formats().size(); ++i) {
+        Bytes b;
+        b.u16(quint16(kFirstCustomFormat + i));
+        b.unicode(cut(styles.formats().at(i), 255), false);
+        s.record(Rec::Format, b);
+    }
+
+    writeStyleXf(s, 0, 0x00);
+    for (int i = 1; i < 15; ++i)
+        writeStyleXf(s, 0, 0xF4);
+    writeCellXf(s, CellFormat(), styles);
+    for (const CellFormat& f : styles.xfs())
+        writeCellXf(s, f, styles);
+
+    Bytes style;
+    style.u16(0x8000); // built-in style on XF 0
+    style.u8(0); // "Normal"
+    style.u8(0xFF);
+    s.record(Rec::Style, style);
+
+    if (styles.paletteChanged()) {
+        Bytes b;
+        b.u16(56);
+        for (int i = 0; i < 56; ++i) {
+            const QRgb c = styles.palette()[i];
+            b.u8(quint8(qRed(c)));
+            b.u8(quint8(qGreen(c)));
+            b.u8(quint8(qBlue(c)));
+            b.u8(0);
+        }
+        s.record(Rec::Palette, b);
+    }
+
+    QVector<int> sheetOffsetFields;
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        Bytes b;
+        b.u32(0); // patched below
+        b.u8(0); // visible
+        b.u8(0); // worksheet
+        QString name = cut(workbook.sheet(i).name(), 31);
+        if (name.isEmpty())
+            name = QStringLiteral("Foglio%1").arg(i + 1);
+        b.unicode(name, true);
+        sheetOffsetFields.append(s.pos() + 4);
+        s.record(Rec::BoundSheet, b);
+    }
+
+    writeSst(s, strings, references);
+    s.record(Rec::Eof, QByteArray());
+
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        s.patchU32(sheetOffsetFields.at(i), quint32(s.pos()));
+        writeSheet(s, workbook.sheet(i), i == 0, styles, sstIndex);
+    }
+
+    QByteArray out = s.data();
+    if (out.size() < 4096)
+        out.append(QByteArray(4096 - out.size(), '\0'));
+    return out;
+}
+
+QByteArray XlsWriter::toXls(const Workbook& workbook, QString* errorString)
+{
+    const QByteArray stream = workbookStream(workbook, errorString);
+    if (stream.isEmpty())
+        return {};
+
+    static std::once_flag gsfReady;
+    std::call_once(gsfReady, [] { gsf_init(); });
+
+    GsfOutput* memory = gsf_output_memory_new();
+    GsfOutfile* ole = gsf_outfile_msole_new(memory);
+    GsfOutput* child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    bool ok = child
+        && gsf_output_write(
+            child, size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData()));
+    if (child) {
+        ok = gsf_output_close(child) && ok;
+        g_object_unref(child);
+    }
+    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
+    g_object_unref(ole);
+
+    QByteArray file;
+    if (ok) {
+        const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+        file = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(gsf_output_size(memory)));
+    }
+    if (!gsf_output_is_closed(memory))
+        gsf_output_close(memory);
+    g_object_unref(memory);
+    if (!ok && errorString)
+        *errorString = QStringLiteral("Impossibile comporre il file del foglio di lavoro.");
+    return file;
+}
+
+bool XlsWriter::write(const Workbook& workbook, const QString& fileName, QString* errorString)
+{
+    const QByteArray file = toXls(workbook, errorString);
+    if (file.isEmpty())
+        return false;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit()) {
+        if (errorString)
+            *errorString
+                = QStringLiteral("Impossibile scrivere il file %1: %2").arg(fileName, out.errorString());
+        return false;
+    }
+    return true;
+}
