@@ -76,11 +76,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
 
     resize(1024, 720);
+    creaComandi();
     FormCreate();
+    FormCreateComandi();
 }
 
 TMainForm::~TMainForm()
 {
+    FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -124,6 +127,8 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     FormShow();
+    if (!m_terminata)
+        FormShowComandi();
 }
 
 void TMainForm::FormShow()
