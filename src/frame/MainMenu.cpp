@@ -167,7 +167,11 @@ void TMainForm::creaComandi()
     for (const IconSpec& spec : kIcons) {
         QAction* action = azione(QString::fromLatin1(spec.action));
         const QIcon fallback = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
-        action->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.theme), fallback));
+        const QString theme = QString::fromLatin1(spec.theme);
+        QIcon icon = QIcon::fromTheme(theme);
+        if (icon.isNull())
+            icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"), fallback);
+        action->setIcon(icon);
     }
 
     creaMenu();

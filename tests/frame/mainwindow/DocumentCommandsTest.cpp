@@ -337,21 +337,23 @@ TEST_F(DocumentCommands, YesOnANewDocumentWhoseSaveAsIsCancelledKeepsItOpen)
 
 TEST_F(DocumentCommands, ClosingTheMainWindowSavesTheBackgroundWindowItself)
 {
-    MinimalCaseWindow* sfondo = newCase();
-    m_dialogs.answerSave(dataPath() + "/Sfondo.KR6");
-    ASSERT_TRUE(form().btnSalvaClick(sfondo, false));
     MinimalCaseWindow* attivo = newCase();
     m_dialogs.answerSave(dataPath() + "/Attivo.KR6");
     ASSERT_TRUE(form().btnSalvaClick(attivo, false));
+    MinimalCaseWindow* sfondo = newCase();
+    m_dialogs.answerSave(dataPath() + "/Sfondo.KR6");
+    ASSERT_TRUE(form().btnSalvaClick(sfondo, false));
     setDato(sfondo, "COMUNE", "Como");
     setDato(attivo, "COMUNE", "Lecco");
+    form().mdiArea()->setActiveSubWindow(attivo->mdiSubWindow());
     ASSERT_EQ(form().casoAttivo(), attivo);
 
     m_boxes.answer(mrYes);
     m_boxes.answer(mrYes);
     EXPECT_TRUE(form().close());
-    // Last opened first: the active window, then the one behind it.
-    EXPECT_EQ(m_boxes.texts(), (QStringList { "Salvare le modifiche a Attivo?", "Salvare le modifiche a Sfondo?" }));
+    // Last opened first: the window in the background is asked and saved while the other is
+    // still the active one.
+    EXPECT_EQ(m_boxes.texts(), (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Sfondo.KR6", "COMUNE"), "Como");
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Attivo.KR6", "COMUNE"), "Lecco");
     EXPECT_EQ(form().nMdiChilds, 0);
