@@ -93,11 +93,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
 
     resize(1024, 720);
+    creaComandi();
     FormCreate();
+    FormCreateComandi();
 }
 
 TMainForm::~TMainForm()
 {
+    FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -143,6 +146,8 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     FormShow();
+    if (!m_terminata)
+        FormShowComandi();
 }
 
 void TMainForm::FormShow()
