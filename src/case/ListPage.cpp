@@ -474,9 +474,15 @@ void ListPage::bind(const PraticaDatasets& datasets)
         for (const ColumnSpec& c : std::as_const(m_spec.columns))
             m_model->addTextColumn(c.field, c.title, columnText(c));
         m_grid->setModel(m_model);
+        QHeaderView* header = m_grid->horizontalHeader();
+        header->setStretchLastSection(false);
         for (int i = 0; i < m_spec.columns.size(); ++i) {
-            if (m_spec.columns[i].width > 0)
+            if (m_spec.columns[i].width > 0) {
+                header->setSectionResizeMode(i, QHeaderView::Interactive);
                 m_grid->setColumnWidth(i, m_spec.columns[i].width);
+            } else {
+                header->setSectionResizeMode(i, QHeaderView::Stretch);
+            }
         }
         m_listBinder = new dataset::FieldBinder(m_list, this);
         for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it)

@@ -55,7 +55,7 @@ struct ColumnSpec {
     QString field;
     QString title;
     ColumnText text = ColumnText::Own;
-    int width = 0; ///< initial width in pixels, 0 for the view's default
+    int width = 0; ///< initial width in pixels; 0: the column takes the width left over
 };
 
 /// The analysis a page belongs to, with its fields of the general data: `CHECKANALISI` + suffix,

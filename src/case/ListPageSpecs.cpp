@@ -59,7 +59,7 @@ ColumnSpec column(const char* field, const char* title, int width = 0, ColumnTex
     return ColumnSpec { QString::fromLatin1(field), QString::fromUtf8(title), text, width };
 }
 
-ColumnSpec printColumn() { return column("STAMPAALLEGATI", "Stampa allegati", 110); }
+ColumnSpec printColumn() { return column("STAMPAALLEGATI", "Stampa", 60); }
 
 ListPageSpec page(const char* code, const char* title, const char* fileName, dataset::DataSet* PraticaDatasets::*ds)
 {
@@ -103,7 +103,7 @@ ListPageSpec analysisDocuments(const char* code, const char* title, const char* 
 {
     ListPageSpec s = page(code, title, fileName, ds);
     s.gridTitle = QStringLiteral("Documenti e indagini");
-    s.columns = { column("TIPOLOGIA", "Tipologia", 300), column("REDATTORE", "Redattore", 200), column("DATA", "Data", 90),
+    s.columns = { column("TIPOLOGIA", "Tipologia"), column("REDATTORE", "Redattore", 140), column("DATA", "Data", 85),
         printColumn() };
     FieldSpec type = types.isEmpty() ? text("TIPOLOGIA", "Tipologia:") : choice("TIPOLOGIA", "Tipologia:", types);
     const QString layout = s.layoutControl;
@@ -122,7 +122,7 @@ QList<ListPageSpec> makeSpecs()
     {
         ListPageSpec s = page("IPOCATASTALE", "Analisi catastale e ipotecaria", "IPOCATASTALE.XML", &PraticaDatasets::IPOCATASTALE);
         s.gridTitle = QStringLiteral("Documenti");
-        s.columns = { column("DATA", "Data", 90), column("DESCRIZIONE", "Descrizione", 380), printColumn() };
+        s.columns = { column("DATA", "Data", 85), column("DESCRIZIONE", "Descrizione"), printColumn() };
         s.detail = {
             { {}, {},
                 { date("DATA", "Data:"), text("DESCRIZIONE", "Descrizione:"), check("IPOTECAATTIVA", QStringLiteral("Ipoteca attiva")),
@@ -139,9 +139,9 @@ QList<ListPageSpec> makeSpecs()
     {
         ListPageSpec s = page("URBANISTICA", "Analisi urbanistica ed edilizia", "URBANISTICA.XML", &PraticaDatasets::URBANISTICA);
         s.gridTitle = QStringLiteral("Documentazione urbanistica ed edilizia");
-        s.columns = { column("TIPOPRATICAEDILIZIA", "Tipologia", 260), column("NUMEROPRATICAEDILIZIA", "N. pratica", 90),
-            column("DATAPRATICAEDILIZIA", "Data pratica", 90), column("NUMERODOCAUTORIZZATIVO", "N. documento", 100),
-            column("DATADOCAUTORIZZATIVO", "Data documento", 100), printColumn() };
+        s.columns = { column("TIPOPRATICAEDILIZIA", "Tipologia"), column("NUMEROPRATICAEDILIZIA", "N. pratica", 75),
+            column("DATAPRATICAEDILIZIA", "Data pratica", 85), column("NUMERODOCAUTORIZZATIVO", "N. documento", 95),
+            column("DATADOCAUTORIZZATIVO", "Data documento", 105), printColumn() };
         const QStringList types = { QStringLiteral("Autorizzazione Edilizia"), QStringLiteral("Certificato di abitabilità"),
             QStringLiteral("Certificato di agibilità"), QStringLiteral("Comunicazione art. 26"), QStringLiteral("Concessione Edilizia"),
             QStringLiteral("Concessione in sanatoria 326/2003"), QStringLiteral("Concessione in sanatoria 47/1985"),
@@ -166,9 +166,9 @@ QList<ListPageSpec> makeSpecs()
     {
         ListPageSpec s = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
         s.gridTitle = QStringLiteral("Atti di provenienza");
-        s.columns = { column("TIPOLOGIA", "Tipologia", 160, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
-            column("REGISTRATOPRESSO", "Dati registrazione", 200, ColumnText::DeedRegistration),
-            column("TRASCRITTOPRESSO", "Dati trascrizione", 170, ColumnText::DeedTranscription), printColumn() };
+        s.columns = { column("TIPOLOGIA", "Tipologia", 150, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
+            column("REGISTRATOPRESSO", "Dati registrazione", 0, ColumnText::DeedRegistration),
+            column("TRASCRITTOPRESSO", "Dati trascrizione", 0, ColumnText::DeedTranscription), printColumn() };
         const QStringList types = { QStringLiteral("Atto di compravendita"), QStringLiteral("Atto di donazione"),
             QStringLiteral("Atto di divisione"), QStringLiteral("Atto di permuta"), QStringLiteral("Dichiarazione di successione"),
             QStringLiteral("Riunione di usufrutto"), QStringLiteral("Altro") };
@@ -217,7 +217,7 @@ QList<ListPageSpec> makeSpecs()
         s.gridTitle = QStringLiteral("Documenti");
         s.gridGroupName = QStringLiteral("dxLayoutControlALTROGroupELENCO");
         s.gridGroupButton = false;
-        s.columns = { column("DESCRIZIONE", "Descrizione", 460, ColumnText::OtherDocumentDescription), printColumn() };
+        s.columns = { column("DESCRIZIONE", "Descrizione", 0, ColumnText::OtherDocumentDescription), printColumn() };
         s.detail = {
             { {}, {}, { text("DESCRIZIONE", "Descrizione:"), check("STAMPAALLEGATI", kPrintMark) } },
             { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEALT", "dxLayoutControlALTROGroupNOTE", true) } },
@@ -231,7 +231,7 @@ QList<ListPageSpec> makeSpecs()
         ListPageSpec s = page("SERVITU", "Servitù", "SERVITU.XML", &PraticaDatasets::SERVITU);
         s.gridTitle = QStringLiteral("Servitù");
         s.detailGroupName = QStringLiteral("dxLayoutControlSERVITUGroup1");
-        s.columns = { column("TIPOLOGIA", "Tipologia", 120), column("DESCRIZIONE", "Descrizione", 420, ColumnText::SingleLine) };
+        s.columns = { column("TIPOLOGIA", "Tipologia", 110), column("DESCRIZIONE", "Descrizione", 0, ColumnText::SingleLine) };
         s.detail = {
             { {}, {}, { choice("TIPOLOGIA", "Tipologia:", { QStringLiteral("Da costituire"), QStringLiteral("Esistente") }, true) } },
             { {}, {},
@@ -247,7 +247,7 @@ QList<ListPageSpec> makeSpecs()
         ListPageSpec s = page("VINCOLI", "Vincoli", "VINCOLI.XML", &PraticaDatasets::VINCOLI);
         s.gridTitle = QStringLiteral("Vincoli");
         s.detailGroupName = QStringLiteral("dxLayoutControlVINCOLIGroup1");
-        s.columns = { column("DESCRIZIONE", "Descrizione", 300), column("NOTE", "Annotazioni", 300, ColumnText::SingleLine) };
+        s.columns = { column("DESCRIZIONE", "Descrizione", 220), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine) };
         s.detail = {
             { {}, {}, { text("DESCRIZIONE", "Descrizione:") } },
             { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEVINCOLO", "dxLayoutControlVINCOLIGroupNOTE", true) } },
@@ -263,7 +263,7 @@ QList<ListPageSpec> makeSpecs()
         s.gridTitle = QStringLiteral("Fotografie");
         s.gridGroupName = QStringLiteral("dxLayoutControlDOCFOTOGroupELENCO");
         s.gridGroupButton = false;
-        s.columns = { column("DATA", "Data", 90), column("NOTE", "Descrizione", 360, ColumnText::SingleLine), printColumn() };
+        s.columns = { column("DATA", "Data", 85), column("NOTE", "Descrizione", 0, ColumnText::SingleLine), printColumn() };
         s.detail = {
             { {}, {},
                 { date("DATA", "Data:"), blob("NOTE", "Descrizione:", "cxDBBlobEditDOCFOTO"),
@@ -277,7 +277,7 @@ QList<ListPageSpec> makeSpecs()
     {
         ListPageSpec s = page("SOPRALLUOGHI", "Accertamenti effettuati", "SOPRALLUOGHI.XML", &PraticaDatasets::SOPRALLUOGHI);
         s.gridTitle = QStringLiteral("Sopralluoghi e accertamenti");
-        s.columns = { column("DATA", "Data", 90), column("NOTE", "Annotazioni", 420, ColumnText::SingleLine), printColumn() };
+        s.columns = { column("DATA", "Data", 85), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine), printColumn() };
         s.detail = {
             { {}, {}, { date("DATA", "Data:"), check("STAMPAALLEGATI", kPrintMark) } },
             { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTESOPRALLUOGO", "dxLayoutControlSOPRALLUOGHIGroupNOTE", true) } },
