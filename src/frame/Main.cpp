@@ -15,6 +15,7 @@
 
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
+#include "frame/core/AggiornaDati.h"
 #include "frame/core/AutoUpdateSchedule.h"
 #include "frame/core/ComponentTexts.h"
 #include "frame/core/DefaultSetup.h"
@@ -24,7 +25,8 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
-#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -47,6 +49,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     , m_keysLabel(new QLabel(this))
     , m_timerOpen(new QTimer(this))
 {
+    ClientDataSetCOMUNI = new dataset::DataSet(this);
+    ClientDataSetCOMUNIFORLOOKUP = new dataset::DataSet(this);
+    ClientDataSetUFFICI = new dataset::DataSet(this);
+    ClientDataSetQUALITATERRENI = new dataset::DataSet(this);
+    ClientDataSetCOMUNI->setObjectName(QStringLiteral("ClientDataSetCOMUNI"));
+    ClientDataSetCOMUNIFORLOOKUP->setObjectName(QStringLiteral("ClientDataSetCOMUNIFORLOOKUP"));
+    ClientDataSetUFFICI->setObjectName(QStringLiteral("ClientDataSetUFFICI"));
+    ClientDataSetQUALITATERRENI->setObjectName(QStringLiteral("ClientDataSetQUALITATERRENI"));
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitolo);
@@ -166,9 +176,10 @@ void TMainForm::FormShow()
     cxStyleTREELISTODD = ColoreSkin(kNomeSkin, QStringLiteral("ContentOddColor"));
     cxStyleTREELISTEVEN = ColoreSkin(kNomeSkin, QStringLiteral("ContentEvenColor"));
 
-    // The letterhead upgrade of older installations goes here.
-
     QString errore;
+    if (!AggiornaStrutturaIntestazione(&errore))
+        MostraErrore(errore);
+
     if (!CaricaTabelleRiferimento(&errore) || !CaricaOpzioniValuta(&errore)) {
         MostraErrore(errore);
         terminaApplicazione();
@@ -200,12 +211,24 @@ void TMainForm::FormShow()
 
 bool TMainForm::CaricaTabelleRiferimento(QString* errore)
 {
-    for (const char* name : { "COMUNI.CDS", "UFFICI.CDS", "QUALITATERRENI.CDS" }) {
-        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(name);
-        dataset::DataPacket packet;
-        QString reason;
-        if (!dataset::loadPacketFile(file, packet, &reason)) {
-            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? reason : QString());
+    const struct {
+        dataset::DataSet* dataSet;
+        const char* file;
+        const char* index;
+    } tables[] = {
+        { ClientDataSetCOMUNI, "COMUNI.CDS", "COMUNE" },
+        { ClientDataSetCOMUNIFORLOOKUP, "COMUNI.CDS", "COMUNE" },
+        { ClientDataSetUFFICI, "UFFICI.CDS", "CITTA" },
+        { ClientDataSetQUALITATERRENI, "QUALITATERRENI.CDS", "DESCRIZIONE;IDUNICO" },
+    };
+    for (const auto& table : tables) {
+        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(table.file);
+        try {
+            table.dataSet->loadFromFile(file);
+            table.dataSet->setIndexFieldNames(QLatin1String(table.index));
+        } catch (const dataset::DataSetError& error) {
+            table.dataSet->close();
+            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? error.message() : QString());
             return false;
         }
     }
