@@ -94,13 +94,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
 
     resize(1024, 720);
+    creaComandi();
     FormCreate();
+    FormCreateComandi();
 }
 
 TMainForm::~TMainForm()
 {
-    // The recent list goes back to the user's settings, most recent first.
-    ScriviDocumentiRecenti(btnMRUItem);
+    FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -146,6 +147,8 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     FormShow();
+    if (!m_terminata)
+        FormShowComandi();
 }
 
 void TMainForm::FormShow()
