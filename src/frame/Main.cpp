@@ -15,6 +15,7 @@
 
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
+#include "frame/core/AggiornaDati.h"
 #include "frame/core/AutoUpdateSchedule.h"
 #include "frame/core/ComponentTexts.h"
 #include "frame/core/DefaultSetup.h"
@@ -25,6 +26,8 @@
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -47,6 +50,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     , m_keysLabel(new QLabel(this))
     , m_timerOpen(new QTimer(this))
 {
+    ClientDataSetCOMUNI = new dataset::DataSet(this);
+    ClientDataSetCOMUNIFORLOOKUP = new dataset::DataSet(this);
+    ClientDataSetUFFICI = new dataset::DataSet(this);
+    ClientDataSetQUALITATERRENI = new dataset::DataSet(this);
+    ClientDataSetCOMUNI->setObjectName(QStringLiteral("ClientDataSetCOMUNI"));
+    ClientDataSetCOMUNIFORLOOKUP->setObjectName(QStringLiteral("ClientDataSetCOMUNIFORLOOKUP"));
+    ClientDataSetUFFICI->setObjectName(QStringLiteral("ClientDataSetUFFICI"));
+    ClientDataSetQUALITATERRENI->setObjectName(QStringLiteral("ClientDataSetQUALITATERRENI"));
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitolo);
@@ -83,11 +94,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
 
     resize(1024, 720);
+    creaComandi();
     FormCreate();
+    FormCreateComandi();
 }
 
 TMainForm::~TMainForm()
 {
+    FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -133,6 +147,8 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     FormShow();
+    if (!m_terminata)
+        FormShowComandi();
 }
 
 void TMainForm::FormShow()
@@ -166,9 +182,10 @@ void TMainForm::FormShow()
     cxStyleTREELISTODD = ColoreSkin(kNomeSkin, QStringLiteral("ContentOddColor"));
     cxStyleTREELISTEVEN = ColoreSkin(kNomeSkin, QStringLiteral("ContentEvenColor"));
 
-    // The letterhead upgrade of older installations goes here.
-
     QString errore;
+    if (!AggiornaStrutturaIntestazione(&errore))
+        MostraErrore(errore);
+
     if (!CaricaTabelleRiferimento(&errore) || !CaricaOpzioniValuta(&errore)) {
         MostraErrore(errore);
         terminaApplicazione();
@@ -200,13 +217,33 @@ void TMainForm::FormShow()
 
 bool TMainForm::CaricaTabelleRiferimento(QString* errore)
 {
-    for (const char* name : { "COMUNI.CDS", "UFFICI.CDS", "QUALITATERRENI.CDS" }) {
-        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(name);
+    const struct {
+        QList<dataset::DataSet*> dataSets;
+        const char* file;
+        const char* index;
+    } tables[] = {
+        // The lookup copy is a second dataset of the same file, read once.
+        { { ClientDataSetCOMUNI, ClientDataSetCOMUNIFORLOOKUP }, "COMUNI.CDS", "COMUNE" },
+        { { ClientDataSetUFFICI }, "UFFICI.CDS", "CITTA" },
+        { { ClientDataSetQUALITATERRENI }, "QUALITATERRENI.CDS", "DESCRIZIONE;IDUNICO" },
+    };
+    for (const auto& table : tables) {
+        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(table.file);
         dataset::DataPacket packet;
         QString reason;
         if (!dataset::loadPacketFile(file, packet, &reason)) {
             *errore = messaggioTabellaSistema(file, EsisteFile(file) ? reason : QString());
             return false;
+        }
+        for (dataset::DataSet* dataSet : table.dataSets) {
+            try {
+                dataSet->fromPacket(packet);
+                dataSet->setIndexFieldNames(QLatin1String(table.index));
+            } catch (const dataset::DataSetError& error) {
+                dataSet->close();
+                *errore = messaggioTabellaSistema(file, error.message());
+                return false;
+            }
         }
     }
     return true;

@@ -1,10 +1,9 @@
+#include "platform/dataset/DataSet.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRandomGenerator>
-
 #include <benchmark/benchmark.h>
-
-#include "platform/dataset/DataSet.h"
 
 using namespace dataset;
 
@@ -14,15 +13,15 @@ constexpr int kRows = 20000;
 
 QString randomName(QRandomGenerator& random)
 {
-    static const char* const stems[] = { "Rossi", "D'Amico", "Dell'Acqua", "De Luca", "Bianchi", "Àlberti", "Ferrari",
-        "Esposito", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bruno", "Gallo", "Conti" };
+    static const char* const stems[] = { "Rossi", "D'Amico", "Dell'Acqua", "De Luca", "Bianchi", "Àlberti",
+        "Ferrari", "Esposito", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bruno", "Gallo", "Conti" };
     return QString::fromUtf8(stems[random.bounded(16)]) + QString::number(random.bounded(100000));
 }
 
 void defineSubjects(DataSet& ds)
 {
-    ds.setFieldDefs({ smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), wideString("NOME", 60), autoInc("IDUNICO"),
-        integer("ORDINE"), wideMemo("NOTE") });
+    ds.setFieldDefs({ smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), wideString("NOME", 60),
+        autoInc("IDUNICO"), integer("ORDINE"), wideMemo("NOTE") });
 }
 
 DataPacket subjectsPacket()
@@ -48,6 +47,18 @@ const DataPacket& packet()
     return p;
 }
 
+// Taking 20,000 loaded rows into a dataset: every value is converted to its field.
+void BM_FromPacket(benchmark::State& state)
+{
+    const DataPacket& p = packet();
+    for (auto _ : state) {
+        DataSet ds;
+        ds.fromPacket(p);
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+BENCHMARK(BM_FromPacket)->Unit(benchmark::kMillisecond);
+
 // 20,000 appends and posts with the subjects' primary index active.
 void BM_AppendUnderPrimaryIndex(benchmark::State& state)
 {
@@ -55,7 +66,8 @@ void BM_AppendUnderPrimaryIndex(benchmark::State& state)
         DataSet ds;
         defineSubjects(ds);
         ds.createDataSet();
-        ds.addIndex("PrimaryIndex", "TIPO;COGNOME-RAGSOC;NOME;IDUNICO", IndexOption::Primary | IndexOption::Unique);
+        ds.addIndex(
+            "PrimaryIndex", "TIPO;COGNOME-RAGSOC;NOME;IDUNICO", IndexOption::Primary | IndexOption::Unique);
         ds.setIndexName("PrimaryIndex");
         QRandomGenerator random(7);
         for (int i = 0; i < kRows; ++i) {

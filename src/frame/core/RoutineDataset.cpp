@@ -1,12 +1,11 @@
 #include "frame/core/RoutineDataset.h"
 
+#include "platform/dataset/DataSet.h"
+
 #include <QLocale>
 #include <QObject>
-
 #include <cmath>
 #include <limits>
-
-#include "platform/dataset/DataSet.h"
 
 using dataset::DataSet;
 using dataset::DataSetState;
@@ -72,7 +71,8 @@ namespace {
 
 void RegistraModifiche(DataSet& dataSet)
 {
-    if (dataSet.isActive() && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert))
+    if (dataSet.isActive()
+        && (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert))
         dataSet.post();
 }
 
@@ -126,7 +126,7 @@ bool DuplicaRecord(DataSet& dataSet)
 QVariant CopiaValoreCampo(DataSet& dataSet, const QString& cSource, const QString& cTarget)
 {
     dataSet.edit();
-    const QVariant value = dataSet.fieldByName(cSource)->value();
+    QVariant value = dataSet.fieldByName(cSource)->value();
     dataSet.fieldByName(cTarget)->setValue(value);
     dataSet.post();
     return value;

@@ -1,8 +1,8 @@
 #include "platform/dataset/DataSetModel.h"
 
-#include <QItemSelectionModel>
-
 #include "platform/dataset/DataSet.h"
+
+#include <QItemSelectionModel>
 
 namespace dataset {
 
@@ -154,7 +154,10 @@ int DataSetModel::fieldIndexAt(int column) const
 
 int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
-int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {

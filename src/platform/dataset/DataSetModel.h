@@ -28,7 +28,8 @@ class DataSet;
 ///   controls are disabled and resets once when they are enabled again.
 /// - bindSelectionModel() keeps a selection model's current row and the dataset's cursor in step
 ///   both ways (a view click moves the cursor, a dataset move selects the row).
-class DataSetModel : public QAbstractTableModel {
+class DataSetModel : public QAbstractTableModel
+{
     Q_OBJECT
 
 public:
@@ -60,7 +61,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
+    bool setHeaderData(
+        int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -68,7 +70,8 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
-    struct Column {
+    struct Column
+    {
         QString field;
         QString title;
         int fieldIndex = -1;

@@ -1,11 +1,11 @@
 #include "platform/dataset/FieldBinder.h"
 
+#include "platform/dataset/DataSet.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QEvent>
 #include <QMetaMethod>
-
-#include "platform/dataset/DataSet.h"
 
 namespace dataset {
 
@@ -13,7 +13,10 @@ namespace {
 
     bool isTextProperty(const QMetaProperty& p) { return p.metaType() == QMetaType::fromType<QString>(); }
 
-    bool hasProperty(const QObject* o, const char* name) { return o->metaObject()->indexOfProperty(name) >= 0; }
+    bool hasProperty(const QObject* o, const char* name)
+    {
+        return o->metaObject()->indexOfProperty(name) >= 0;
+    }
 
     // The editor's stand-in for an empty date: its minimum, shown through its special value text.
     QVariant emptyDateOf(const QObject* editor, const QMetaProperty& p)
@@ -104,7 +107,8 @@ bool FieldBinder::bind(QObject* editor, const QString& fieldName, const char* pr
 
 void FieldBinder::unbind(QObject* editor)
 {
-    const auto it = std::find_if(m_bindings.begin(), m_bindings.end(), [editor](const auto& b) { return b->key == editor; });
+    const auto it = std::find_if(
+        m_bindings.begin(), m_bindings.end(), [editor](const auto& b) { return b->key == editor; });
     if (it == m_bindings.end())
         return;
     if ((*it)->editor) {

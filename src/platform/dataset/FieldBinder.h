@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -35,7 +34,8 @@ class Field;
 ///   errorOccurred() carries the message and the editor shows the field's value again.
 /// - Editors may be destroyed while bound. Fields are found by name each time, so a binder may
 ///   be set up before the dataset is loaded.
-class FieldBinder : public QObject {
+class FieldBinder : public QObject
+{
     Q_OBJECT
 
 public:
@@ -46,6 +46,7 @@ public:
 
     /// Binds \a editor to \a fieldName through \a property (the editor's USER property when
     /// null). Returns false when the editor has no such property or it cannot be written.
+    /// A QTextEdit's USER property is its HTML: bind a memo to it with "plainText".
     bool bind(QObject* editor, const QString& fieldName, const char* property = nullptr);
     void unbind(QObject* editor);
     /// The field an editor is bound to, or an empty text.
@@ -71,7 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Binding {
+    struct Binding
+    {
         QObject* key = nullptr; // identity, also after the editor is gone
         QPointer<QObject> editor;
         QString field;

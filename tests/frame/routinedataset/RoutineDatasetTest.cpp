@@ -1,12 +1,11 @@
+#include "frame/core/RoutineDataset.h"
+
+#include "platform/dataset/DataSet.h"
+
 #include <QLocale>
 #include <QObject>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
-
-#include "frame/core/RoutineDataset.h"
-#include "platform/dataset/DataSet.h"
+#include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
 // Readable test failures for texts.
@@ -18,10 +17,12 @@ using namespace dataset;
 namespace {
 
 // A case list: ORDINE, IDUNICO, TIPO, DESCRIZIONE, ordered by PrimaryIndex.
-std::unique_ptr<DataSet> makeList(const QString& primary = QStringLiteral("ORDINE;IDUNICO"), QObject* parent = nullptr)
+std::unique_ptr<DataSet> makeList(
+    const QString& primary = QStringLiteral("ORDINE;IDUNICO"), QObject* parent = nullptr)
 {
     auto ds = std::make_unique<DataSet>(parent);
-    ds->setFieldDefs({ integer("ORDINE"), autoInc("IDUNICO"), integer("TIPO"), wideString("DESCRIZIONE", 10) });
+    ds->setFieldDefs(
+        { integer("ORDINE"), autoInc("IDUNICO"), integer("TIPO"), wideString("DESCRIZIONE", 10) });
     ds->createDataSet();
     ds->addIndex("PrimaryIndex", primary, IndexOption::Primary | IndexOption::Unique);
     ds->setIndexName("PrimaryIndex");
@@ -42,7 +43,8 @@ QStringList rows(DataSet& ds)
 {
     QStringList out;
     for (ds.first(); !ds.eof(); ds.next())
-        out.append(ds.fieldByName("DESCRIZIONE")->asString() + QLatin1Char(':') + ds.fieldByName("ORDINE")->asString());
+        out.append(ds.fieldByName("DESCRIZIONE")->asString() + QLatin1Char(':')
+            + ds.fieldByName("ORDINE")->asString());
     return out;
 }
 
@@ -113,7 +115,8 @@ TEST(DuplicaRecord, CopiesToTheEndWithItsOwnIdAsOrder)
 TEST(CopiaRecord, CopiesTheSharedFieldsByNameAndSkipsAutoIncrement)
 {
     DataSet source;
-    source.setFieldDefs({ autoInc("IDUNICO"), wideString("descrizione", 30), integer("TIPO"), wideString("SOLO", 5) });
+    source.setFieldDefs(
+        { autoInc("IDUNICO"), wideString("descrizione", 30), integer("TIPO"), wideString("SOLO", 5) });
     source.createDataSet();
     source.append();
     source.fieldByName("DESCRIZIONE")->setAsString("una descrizione lunga");
@@ -175,7 +178,8 @@ TEST(RegistraTuttiDataset, PostsEveryDatasetOfTheForm)
     Routine::RegistraModifiche(closed);
 }
 
-struct ConversionCase {
+struct ConversionCase
+{
     const char* name;
     QVariant value;
     int integer;
@@ -184,7 +188,9 @@ struct ConversionCase {
 
 void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
 
-class Varianti : public ::testing::TestWithParam<ConversionCase> { };
+class Varianti : public ::testing::TestWithParam<ConversionCase>
+{
+};
 
 TEST_P(Varianti, ConvertAsTheRoutinesDo)
 {
@@ -222,7 +228,8 @@ TEST(TolerantTextToNumber, BothLocales)
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber("1,234.5", en), 1234.5);
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber("1.234,5", en), 1234.5);
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber(",5", it), 0.5);
-    EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber(".5", it), 0.5); // a leading thousands sign is a decimal point
+    EXPECT_DOUBLE_EQ(
+        Routine::tolerantTextToNumber(".5", it), 0.5); // a leading thousands sign is a decimal point
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber("12,", it), 12);
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber("--3", it), 3);
     EXPECT_DOUBLE_EQ(Routine::tolerantTextToNumber("€ 1.500,00", it), 1500);

@@ -1,3 +1,5 @@
+#include "frame/RoutineGriglia.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -5,14 +7,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <gtest/gtest.h>
-
-#include "frame/RoutineGriglia.h"
 
 namespace {
 
-class GrigliaTest : public ::testing::Test {
+class GrigliaTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -4,6 +4,8 @@
 #include "frame/Main.h"
 #include "frame/core/DefaultSetup.h"
 #include "frame/core/FolderSettings.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "support/ScriptedSeams.h"
 
 using SystemTablesStartup = StartupFixture;
@@ -112,4 +114,59 @@ TEST_F(SystemTablesStartup, MissingOptionsTableKeepsTheSkinButEndsAtShow)
     EXPECT_TRUE(form.applicazioneTerminata());
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_TRUE(m_boxes.shown()[0].text.contains("OPZIONI.CDS"));
+}
+
+TEST_F(SystemTablesStartup, ReferenceDatasetsAreLoadedAndIndexed)
+{
+    writeDefaultMachineFile();
+    TMainForm form;
+    form.show();
+    ASSERT_FALSE(form.applicazioneTerminata()) << m_boxes.texts().join('|').toStdString();
+    const struct {
+        dataset::DataSet* dataSet;
+        const char* index;
+        int atLeast;
+    } tables[] = {
+        { form.ClientDataSetCOMUNI, "COMUNE", 7900 },
+        { form.ClientDataSetCOMUNIFORLOOKUP, "COMUNE", 7900 },
+        { form.ClientDataSetUFFICI, "CITTA", 100 },
+        { form.ClientDataSetQUALITATERRENI, "DESCRIZIONE;IDUNICO", 20 },
+    };
+    for (const auto& table : tables) {
+        ASSERT_TRUE(table.dataSet->isActive()) << table.index;
+        EXPECT_EQ(table.dataSet->indexFieldNames(), QString::fromLatin1(table.index));
+        EXPECT_GE(table.dataSet->recordCount(), table.atLeast) << table.index;
+    }
+    EXPECT_NE(form.ClientDataSetCOMUNI, form.ClientDataSetCOMUNIFORLOOKUP);
+    // In name order, and the key searches of the hint commands find their rows.
+    form.ClientDataSetCOMUNI->first();
+    EXPECT_EQ(form.ClientDataSetCOMUNI->fieldByName("COMUNE")->asString(), QStringLiteral("ABANO TERME"));
+    ASSERT_TRUE(form.ClientDataSetCOMUNI->findKey({ QStringLiteral("ROMA") }));
+    EXPECT_EQ(form.ClientDataSetCOMUNI->fieldByName("PROVINCIA")->asString(), QStringLiteral("RM"));
+    EXPECT_EQ(form.ClientDataSetCOMUNI->fieldByName("CAP")->asString(), QStringLiteral("00100"));
+    ASSERT_TRUE(form.ClientDataSetUFFICI->findKey({ QStringLiteral("MILANO") }));
+    EXPECT_EQ(form.ClientDataSetUFFICI->fieldByName("CODICE")->asString(), QStringLiteral("MI"));
+}
+
+TEST_F(SystemTablesStartup, OlderLetterheadGetsItsPecField)
+{
+    writeDefaultMachineFile();
+    firstStart();
+    const QString file = userSystemPath() + "/INTESTAZIONE.CDS";
+    dataset::DataPacket packet;
+    ASSERT_TRUE(dataset::loadPacketFile(file, packet));
+    for (qsizetype i = 0; i < packet.fields.size(); ++i) {
+        if (packet.fields.at(i).name == QLatin1String("PEC")) {
+            packet.fields.removeAt(i);
+            packet.rows[0].removeAt(i);
+            break;
+        }
+    }
+    ASSERT_TRUE(dataset::savePacketFile(file, packet, dataset::PacketFormat::Binary));
+    TMainForm form;
+    form.show();
+    EXPECT_FALSE(form.applicazioneTerminata());
+    ASSERT_TRUE(dataset::loadPacketFile(file, packet));
+    EXPECT_TRUE(std::any_of(packet.fields.cbegin(), packet.fields.cend(),
+        [](const dataset::FieldDef& f) { return f.name == QLatin1String("PEC"); }));
 }

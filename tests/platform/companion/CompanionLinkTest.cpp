@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/companion/CompanionLink.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnvironment.h"
@@ -106,8 +108,10 @@ TEST_F(CompanionLinkTest, AnswersFromAnyPeerArriveWhateverTheirArguments)
     QDBusMessage bare = answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_SINGLE");
     ASSERT_TRUE(raw.send(bare));
     ASSERT_TRUE(waitFor(answers, 2));
-    EXPECT_EQ(answers.at(0).at(0).value<Answer>(), Answer::Subjects);
-    EXPECT_EQ(answers.at(1).at(0).value<Answer>(), Answer::Technician);
+    // Two senders: the bus keeps no order between them.
+    QList<Answer> got { answers.at(0).at(0).value<Answer>(), answers.at(1).at(0).value<Answer>() };
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (QList<Answer> { Answer::Subjects, Answer::Technician }));
     QDBusConnection::disconnectFromBus("raw");
 }
 

@@ -1,11 +1,10 @@
+#include "DataSetTestUtil.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include "DataSetTestUtil.h"
 
 using namespace dataset;
 using namespace dataset::testing;
@@ -22,12 +21,14 @@ QByteArray readAll(const QString& path)
 std::unique_ptr<DataSet> makeSubjects()
 {
     auto ds = std::make_unique<DataSet>();
-    ds->setFieldDefs({ smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), autoInc("IDUNICO"), ansiString("PARENTELA", 1),
-        date("DDINAS"), boolean("RICHIEDENTE"), dec2("CAPSOC"), wideMemo("NOTE"), picture("FIRMA") });
+    ds->setFieldDefs(
+        { smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), autoInc("IDUNICO"), ansiString("PARENTELA", 1),
+            date("DDINAS"), boolean("RICHIEDENTE"), dec2("CAPSOC"), wideMemo("NOTE"), picture("FIRMA") });
     ds->createDataSet();
     ds->addIndex("PrimaryIndex", "TIPO;COGNOME-RAGSOC;IDUNICO", IndexOption::Primary | IndexOption::Unique);
     ds->setIndexName("PrimaryIndex");
-    const struct {
+    const struct
+    {
         int tipo;
         const char* cognome;
         QDate nascita;
@@ -57,7 +58,8 @@ std::unique_ptr<DataSet> makeSubjects()
     return ds;
 }
 
-struct FormCase {
+struct FormCase
+{
     const char* name;
     const char* fileName;
     PacketFormat requested;
@@ -66,7 +68,8 @@ struct FormCase {
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
-class DataSetFileForms : public ::testing::TestWithParam<FormCase> {
+class DataSetFileForms : public ::testing::TestWithParam<FormCase>
+{
 protected:
     QTemporaryDir dir;
 };
@@ -98,8 +101,10 @@ TEST_P(DataSetFileForms, SaveAndLoadGiveTheSameData)
 INSTANTIATE_TEST_SUITE_P(Forms, DataSetFileForms,
     ::testing::Values(FormCase { "xml_name_gives_plain_xml", "SOGGETTI.XML", PacketFormat::Binary,
                           "<?xml version=\"1.0\" standalone=\"yes\"?>" },
-        FormCase { "lower_case_xml_name", "soggetti.xml", PacketFormat::Binary, "<?xml version=\"1.0\" standalone" },
-        FormCase { "utf8_form", "SOGGETTI.XML", PacketFormat::XmlUtf8, "<?xml version=\"1.0\" encoding=\"UTF-8\"" },
+        FormCase {
+            "lower_case_xml_name", "soggetti.xml", PacketFormat::Binary, "<?xml version=\"1.0\" standalone" },
+        FormCase {
+            "utf8_form", "SOGGETTI.XML", PacketFormat::XmlUtf8, "<?xml version=\"1.0\" encoding=\"UTF-8\"" },
         FormCase { "binary_system_table", "PROFESSIONISTI.CDS", PacketFormat::Binary, "\x96\x19\xE0\xBD" },
         FormCase { "xml_under_a_cds_name", "AUTOUPDATE.CDS", PacketFormat::XmlUtf8, "<?xml" }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -155,17 +160,18 @@ TEST(DataSetFile, AWindowsFileWithAnUnmergedLogLoadsIntoDefinedFields)
     QTemporaryDir dir;
     const QString path = dir.filePath("DATI.XML");
     // Original and deleted rows (RowState 1 and 2) are not visible; 4 and 8 are.
-    const QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-                           "<FIELD attrname=\"IDUNICO\" fieldtype=\"i4\" readonly=\"true\" SUBTYPE=\"Autoinc\"/>"
-                           "<FIELD attrname=\"COMUNE\" fieldtype=\"string.uni\" WIDTH=\"80\"/>"
-                           "<FIELD attrname=\"VECCHIO\" fieldtype=\"i2\"/>"
-                           "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 8 3 2 1\" AUTOINCVALUE=\"3\" LCID=\"1040\"/>"
-                           "</METADATA><ROWDATA>"
-                           "<ROW RowState=\"4\" IDUNICO=\"1\" COMUNE=\"Forl&#236;\" VECCHIO=\"7\"/>"
-                           "<ROW RowState=\"8\" IDUNICO=\"2\" COMUNE=\"Citt&#224; nuova\"/>"
-                           "<ROW RowState=\"1\" IDUNICO=\"2\" COMUNE=\"Citt&#224; vecchia\"/>"
-                           "<ROW RowState=\"2\" IDUNICO=\"9\" COMUNE=\"Cancellata\"/>"
-                           "</ROWDATA></DATAPACKET>";
+    const QByteArray xml
+        = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+          "<FIELD attrname=\"IDUNICO\" fieldtype=\"i4\" readonly=\"true\" SUBTYPE=\"Autoinc\"/>"
+          "<FIELD attrname=\"COMUNE\" fieldtype=\"string.uni\" WIDTH=\"80\"/>"
+          "<FIELD attrname=\"VECCHIO\" fieldtype=\"i2\"/>"
+          "</FIELDS><PARAMS CHANGE_LOG=\"1 0 4 2 0 8 3 2 1\" AUTOINCVALUE=\"3\" LCID=\"1040\"/>"
+          "</METADATA><ROWDATA>"
+          "<ROW RowState=\"4\" IDUNICO=\"1\" COMUNE=\"Forl&#236;\" VECCHIO=\"7\"/>"
+          "<ROW RowState=\"8\" IDUNICO=\"2\" COMUNE=\"Citt&#224; nuova\"/>"
+          "<ROW RowState=\"1\" IDUNICO=\"2\" COMUNE=\"Citt&#224; vecchia\"/>"
+          "<ROW RowState=\"2\" IDUNICO=\"9\" COMUNE=\"Cancellata\"/>"
+          "</ROWDATA></DATAPACKET>";
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

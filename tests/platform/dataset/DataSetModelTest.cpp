@@ -1,18 +1,19 @@
+#include "platform/dataset/DataSetModel.h"
+
+#include "DataSetTestUtil.h"
+
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
-
-#include "DataSetTestUtil.h"
-#include "platform/dataset/DataSetModel.h"
 
 using namespace dataset;
 using namespace dataset::testing;
 
 namespace {
 
-class DataSetModelTest : public ::testing::Test {
+class DataSetModelTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -20,7 +21,8 @@ protected:
         ds->addIndex("PrimaryIndex", "ORDINE;IDUNICO", IndexOption::Primary);
         ds->setIndexName("PrimaryIndex");
         model = std::make_unique<DataSetModel>(ds.get());
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     // The model must show exactly the dataset's view, in order.
@@ -29,7 +31,8 @@ protected:
         ASSERT_EQ(model->rowCount(), ds->viewRowCount());
         const int column = model->columnOf("DESCRIZIONE");
         for (int row = 0; row < ds->viewRowCount(); ++row)
-            EXPECT_EQ(model->index(row, column).data().toString(), ds->displayTextAt(row, 3)) << "row " << row;
+            EXPECT_EQ(model->index(row, column).data().toString(), ds->displayTextAt(row, 3))
+                << "row " << row;
     }
 
     std::unique_ptr<DataSet> ds;
@@ -135,7 +138,8 @@ TEST(DataSetModelRoles, TextsChecksAndAlignment)
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Rendita catastale:"));
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("7,65"));
     EXPECT_EQ(model.index(0, 0).data(Qt::EditRole), QVariant(7.65));
-    EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+        Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_FALSE(model.index(0, 1).data().isValid());
     EXPECT_EQ(model.index(0, 1).data(Qt::CheckStateRole), QVariant(Qt::Checked));
     EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -180,13 +184,15 @@ TEST_F(DataSetModelTest, SelectionAndCursorMoveTogether)
     EXPECT_EQ(selection.currentIndex().row(), 2);
     EXPECT_TRUE(selection.isRowSelected(2, {}));
 
-    selection.setCurrentIndex(model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(
+        model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(ds->recNo(), 1);
 
     // A pending edit is posted before the move, and the move still reaches the row clicked.
     ds->edit();
     ds->fieldByName("ORDINE")->setAsInteger(10);
-    selection.setCurrentIndex(model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(
+        model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(ds->state(), DataSetState::Browse);
     EXPECT_EQ(ds->fieldByName("DESCRIZIONE")->asString(), QStringLiteral("2"));
     EXPECT_EQ(selection.currentIndex().row(), 0);

@@ -1,3 +1,7 @@
+#include "platform/dataset/FieldBinder.h"
+
+#include "DataSetTestUtil.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,17 +10,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
-
-#include "DataSetTestUtil.h"
-#include "platform/dataset/FieldBinder.h"
 
 using namespace dataset;
 
 namespace {
 
-class FieldBinderTest : public ::testing::Test {
+class FieldBinderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -178,9 +179,8 @@ TEST_F(FieldBinderTest, AnEmptyDateIsTheEditorsMinimum)
 
 TEST_F(FieldBinderTest, UnfocusedEditorsShowTheDisplayText)
 {
-    ds.fieldByName("COGNOME")->setOnGetText([](const Field& f, bool display) {
-        return display ? f.asString().toUpper() : f.asString();
-    });
+    ds.fieldByName("COGNOME")->setOnGetText(
+        [](const Field& f, bool display) { return display ? f.asString().toUpper() : f.asString(); });
     QLineEdit cognome;
     QComboBox sesso;
     sesso.addItems({ QString(), QStringLiteral("MASCHILE"), QStringLiteral("FEMMINILE") });
