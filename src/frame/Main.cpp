@@ -1,6 +1,7 @@
 #include "frame/Main.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,11 +15,18 @@
 
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
+#include "frame/core/AggiornaDati.h"
+#include "frame/core/AutoUpdateSchedule.h"
 #include "frame/core/ComponentTexts.h"
 #include "frame/core/DefaultSetup.h"
 #include "frame/core/FolderSettings.h"
+#include "frame/core/OpzioniValuta.h"
+#include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -41,6 +49,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     , m_keysLabel(new QLabel(this))
     , m_timerOpen(new QTimer(this))
 {
+    ClientDataSetCOMUNI = new dataset::DataSet(this);
+    ClientDataSetCOMUNIFORLOOKUP = new dataset::DataSet(this);
+    ClientDataSetUFFICI = new dataset::DataSet(this);
+    ClientDataSetQUALITATERRENI = new dataset::DataSet(this);
+    ClientDataSetCOMUNI->setObjectName(QStringLiteral("ClientDataSetCOMUNI"));
+    ClientDataSetCOMUNIFORLOOKUP->setObjectName(QStringLiteral("ClientDataSetCOMUNIFORLOOKUP"));
+    ClientDataSetUFFICI->setObjectName(QStringLiteral("ClientDataSetUFFICI"));
+    ClientDataSetQUALITATERRENI->setObjectName(QStringLiteral("ClientDataSetQUALITATERRENI"));
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitolo);
@@ -49,6 +65,7 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     if (!splashPicture.isNull()) {
         m_splash = std::make_unique<QSplashScreen>(splashPicture);
         m_splash->show();
+        QCoreApplication::processEvents(); // paint it now: the event loop starts later
         QTimer::singleShot(kSplashMs, m_splash.get(), &QWidget::close);
     }
 
@@ -116,8 +133,10 @@ void TMainForm::FormCreate()
     m_fileAiuto = Settaggi::cBinPath + QStringLiteral("/HELP.CHM");
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    Settaggi::lUsaSkin = true;
+    Settaggi::lUsaSkin = LeggiUsaSkin(Settaggi::cSystemPath);
     ApplicaSkin();
+    const QColor mdiColour = ColoreSkin(kNomeSkin, QStringLiteral("MdiColor"));
+    m_mdiArea->setBackground(mdiColour.isValid() ? QBrush(mdiColour) : QBrush(palette().color(QPalette::Dark)));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -162,12 +181,63 @@ void TMainForm::FormShow()
     cxStyleTREELISTODD = ColoreSkin(kNomeSkin, QStringLiteral("ContentOddColor"));
     cxStyleTREELISTEVEN = ColoreSkin(kNomeSkin, QStringLiteral("ContentEvenColor"));
 
-    // The letterhead upgrade, the reference datasets, the currency options and the automatic
-    // update check follow here.
+    QString errore;
+    if (!AggiornaStrutturaIntestazione(&errore))
+        MostraErrore(errore);
+
+    if (!CaricaTabelleRiferimento(&errore) || !CaricaOpzioniValuta(&errore)) {
+        MostraErrore(errore);
+        terminaApplicazione();
+        return;
+    }
 
     // The three file-driven submenus are built by the window's commands.
 
+    QString setup;
+    const auto check = [this] {
+        if (m_splash)
+            m_splash->hide();
+        return RicercaAggiornamenti(true, this);
+    };
+    if (!EseguiControlloAggiornamentoAutomatico(Settaggi::cSystemPath + QStringLiteral("/AUTOUPDATE.CDS"), Oggi(),
+            check, &setup, &errore)) {
+        MostraErrore(errore);
+        terminaApplicazione();
+        return;
+    }
+    if (!setup.isEmpty() && EsisteFile(setup)) {
+        ApriFileAssociato(setup);
+        terminaApplicazione();
+        return;
+    }
+
     m_versionLabel->setText(kVersione);
+}
+
+bool TMainForm::CaricaTabelleRiferimento(QString* errore)
+{
+    const struct {
+        dataset::DataSet* dataSet;
+        const char* file;
+        const char* index;
+    } tables[] = {
+        { ClientDataSetCOMUNI, "COMUNI.CDS", "COMUNE" },
+        { ClientDataSetCOMUNIFORLOOKUP, "COMUNI.CDS", "COMUNE" },
+        { ClientDataSetUFFICI, "UFFICI.CDS", "CITTA" },
+        { ClientDataSetQUALITATERRENI, "QUALITATERRENI.CDS", "DESCRIZIONE;IDUNICO" },
+    };
+    for (const auto& table : tables) {
+        const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(table.file);
+        try {
+            table.dataSet->loadFromFile(file);
+            table.dataSet->setIndexFieldNames(QLatin1String(table.index));
+        } catch (const dataset::DataSetError& error) {
+            table.dataSet->close();
+            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? error.message() : QString());
+            return false;
+        }
+    }
+    return true;
 }
 
 void TMainForm::TimerOpenTimer()

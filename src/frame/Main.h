@@ -15,6 +15,9 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+namespace dataset {
+class DataSet;
+}
 class QProgressBar;
 class QSplashScreen;
 class QTimer;
@@ -62,6 +65,15 @@ public:
     QStringList btnMRUItem;
     /// The command-line document, set when `TimerOpen` fires and cleared by the open command.
     QString cFileNameParametro;
+
+    /// The reference tables shared by the case windows and dialogs, loaded when the window is
+    /// first shown and never saved: the municipalities (twice, the second copy for lookup combo
+    /// boxes), indexed on COMUNE; the cadastral offices on CITTA; the land qualities on
+    /// "DESCRIZIONE;IDUNICO". Owned by the window.
+    dataset::DataSet* ClientDataSetCOMUNI = nullptr;
+    dataset::DataSet* ClientDataSetCOMUNIFORLOOKUP = nullptr;
+    dataset::DataSet* ClientDataSetUFFICI = nullptr;
+    dataset::DataSet* ClientDataSetQUALITATERRENI = nullptr;
 
     /// Tree-list styles coloured by the skin (invalid: the widget's default).
     QColor cxStyleTREELIST;
@@ -180,6 +192,7 @@ private:
     void FormShow();
     void TimerOpenTimer();
     void terminaApplicazione();
+    bool CaricaTabelleRiferimento(QString* errore);
 
     QStringList m_argomenti;
     QMdiArea* m_mdiArea = nullptr;

@@ -32,6 +32,7 @@
 #include "frame/core/FolderSettings.h"
 #include "frame/core/MainCommands.h"
 #include "frame/core/MenuFile.h"
+#include "frame/core/OpzioniValuta.h"
 #include "frame/core/Mru.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutFile.h"
@@ -136,8 +137,9 @@ void TMainForm::FormCreateComandi()
     MainServices& s = mainServices();
     on("btnImpostazioni", [this, &s] {
         call(this, s.MostraImpostazioni);
-        if (s.CaricaOpzioniValuta)
-            s.CaricaOpzioniValuta();
+        QString errore;
+        if (!CaricaOpzioniValuta(&errore))
+            MostraErrore(errore);
     });
     on("btnInfoSistema", [this, &s] { call(this, s.MostraInfoSistema); });
     on("btnDatabaseBrowser", [this, &s] {

@@ -11,8 +11,6 @@
 struct MainServices
 {
     std::function<void()> MostraImpostazioni;
-    /// Refreshes the currency options after the settings dialog.
-    std::function<void()> CaricaOpzioniValuta;
     std::function<void()> MostraInfoSistema;
     /// The dataset browser on a work folder (empty without an open case).
     std::function<void(const QString& folder)> MostraDBBrowser;

@@ -40,6 +40,7 @@ QColor ColoreSkin(const QString& nomeSkin, const QString& elemento)
         { QStringLiteral("SelectionColor"), QColor(0x2F, 0x6D, 0xB5) },
         { QStringLiteral("SelectionTextColor"), QColor(0xFF, 0xFF, 0xFF) },
         { QStringLiteral("FormColor"), QColor(0xE8, 0xF0, 0xFA) },
+        { QStringLiteral("MdiColor"), QColor(0xC9, 0xD9, 0xEE) },
     };
     return kColours.value(elemento);
 }

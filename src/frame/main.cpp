@@ -7,6 +7,7 @@
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
+#include "report/ProgressBar.h"
 
 int main(int argc, char* argv[])
 {
@@ -35,11 +36,18 @@ int main(int argc, char* argv[])
     for (qsizetype i = 1; i < raw.size(); ++i)
         arguments << percorsoAssolutoArgomento(raw.at(i), startDirectory);
 
-    // The progress form and the technicians table form are created here, after the main
-    // window, once they exist.
     TMainForm mainForm(arguments);
+    // The progress form hosts the word-processing control; it stays unseen until a composition
+    // replaces it with a fresh one.
+    ProgressBarForm = new TProgressBarForm();
+    ProgressBarForm->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The technicians table form (TTabellaProfessionistiForm) is created here once it exists.
     mainForm.show();
-    if (mainForm.applicazioneTerminata())
+    if (mainForm.applicazioneTerminata()) {
+        delete ProgressBarForm.data();
         return 1;
-    return QApplication::exec();
+    }
+    const int result = QApplication::exec();
+    delete ProgressBarForm.data();
+    return result;
 }

@@ -129,7 +129,9 @@ void InizializzaFormatSettings()
 
 bool SeparatoriUguali()
 {
-    return Settaggi::FormatSettings.DecimalSeparator == Settaggi::FormatSettings.ThousandSeparator;
+    // A locale without a thousands separator has nothing to confuse the decimal one with.
+    const QChar decimal = Settaggi::FormatSettings.DecimalSeparator;
+    return !decimal.isNull() && decimal == Settaggi::FormatSettings.ThousandSeparator;
 }
 
 QString AvvisoSeparatori()

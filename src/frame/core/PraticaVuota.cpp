@@ -2,6 +2,7 @@
 
 #include "frame/core/CaseFolder.h"
 #include "frame/core/Settaggi.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,6 +166,14 @@ bool CreaSoggetti(const QString& cPath, QString* cErrore)
 {
     return createFile(cPath, QStringLiteral("SOGGETTI.XML"), cErrore);
 }
+bool CreaSoggetti(dataset::DataSet* dataset, const QString& cPath, QString* cErrore)
+{
+    if (!dataset)
+        return CreaSoggetti(cPath, cErrore);
+    DefinisciCampiSoggetti(*dataset);
+    dataset->createDataSet();
+    return true;
+}
 bool CreaIpoCatastale(const QString& cPath, QString* cErrore)
 {
     return createFile(cPath, QStringLiteral("IPOCATASTALE.XML"), cErrore);
@@ -244,4 +253,45 @@ bool CreaProfessionista(const QString& cPath, const DataPacket& professionisti, 
     DataPacket packet = emptyCasePacket(file);
     packet.rows = { technicianRecord(professionisti) };
     return writeCaseFile(cPath, packet, file, cErrore);
+}
+
+void DefinisciCampiDati(dataset::DataSet& dataset)
+{
+    dataset.clearFields();
+    dataset.setFieldDefs(schemaOf(QStringLiteral("DATI.XML")).fields);
+}
+
+void DefinisciCampiImmobili(dataset::DataSet& dataset)
+{
+    dataset.clearFields();
+    dataset.setFieldDefs(schemaOf(QStringLiteral("IMMOBILI.XML")).fields);
+}
+
+void DefinisciCampiSoggetti(dataset::DataSet& dataset)
+{
+    dataset.clearFields();
+    dataset.setFieldDefs(schemaOf(QStringLiteral("SOGGETTI.XML")).fields);
+}
+
+void defineCaseIndexes(dataset::DataSet& dataset, const CaseFileSchema& file)
+{
+    dataset.setIndexName(QString());
+    dataset.clearIndexes();
+    QString active;
+    for (const caseschema::CaseIndex& index : file.indexes) {
+        if (index.name.isEmpty()) {
+            dataset.setIndexFieldNames(index.fields);
+            continue;
+        }
+        dataset::IndexOptions options;
+        if (index.primary)
+            options |= dataset::IndexOption::Primary;
+        if (index.unique)
+            options |= dataset::IndexOption::Unique;
+        dataset.addIndex(index.name, index.fields, options);
+        if (active.isEmpty())
+            active = index.name;
+    }
+    if (!active.isEmpty())
+        dataset.setIndexName(active);
 }

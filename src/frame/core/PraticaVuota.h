@@ -3,6 +3,10 @@
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/DataPacket.h"
 
+namespace dataset {
+class DataSet;
+}
+
 #include <QString>
 #include <QVariantList>
 
@@ -47,6 +51,10 @@ QVariantList technicianRecord(const dataset::DataPacket& professionisti);
 bool CreaDati(const QString& cPath, QString* cErrore = nullptr);
 bool CreaImmobili(const QString& cPath, QString* cErrore = nullptr);
 bool CreaSoggetti(const QString& cPath, QString* cErrore = nullptr);
+/// The second use: with \a dataset given, gives it the subjects' fields and opens it empty in
+/// memory (the subject clipboard), writing no file; without one, writes SOGGETTI.XML into \a cPath.
+/// Throws dataset::DataSetError when \a dataset is open.
+bool CreaSoggetti(dataset::DataSet* dataset, const QString& cPath, QString* cErrore = nullptr);
 bool CreaIpoCatastale(const QString& cPath, QString* cErrore = nullptr);
 bool CreaUrbanistica(const QString& cPath, QString* cErrore = nullptr);
 bool CreaAtti(const QString& cPath, QString* cErrore = nullptr);
@@ -66,3 +74,14 @@ bool CreaManutenzione(const QString& cPath, QString* cErrore = nullptr);
 bool CreaProfessionista(const QString& cPath, QString* cErrore = nullptr); ///< reads the technicians table
 bool CreaProfessionista(
     const QString& cPath, const dataset::DataPacket& professionisti, QString* cErrore = nullptr);
+
+/// Clear the field definitions of the closed \a dataset and give it the fields of DATI.XML,
+/// IMMOBILI.XML and SOGGETTI.XML. Throw dataset::DataSetError when \a dataset is open.
+void DefinisciCampiDati(dataset::DataSet& dataset);
+void DefinisciCampiImmobili(dataset::DataSet& dataset);
+void DefinisciCampiSoggetti(dataset::DataSet& dataset);
+
+/// Gives \a dataset the indexes that \a file gets when it is loaded, in place of any it had
+/// (a named index by name; an unnamed ordering becomes the active index field list), and makes
+/// the first named index active, or the physical order when there is none.
+void defineCaseIndexes(dataset::DataSet& dataset, const caseschema::CaseFileSchema& file);

@@ -200,6 +200,7 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     QList<zipfile::WriteEntry> entries;
     QStringList inUse;
     QHash<QString, QString> seen;
+    qint64 total = 0;
     for (const QString& name : names) {
         if (casefolder::isOfficeLockFile(name))
             continue;
@@ -224,7 +225,11 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
             continue;
         }
         entries.append({ name, path, {}, {} });
+        total += st.st_size;
     }
+    // Never write a document that opening would refuse.
+    if (entries.size() + inUse.size() > m_limits.maxEntries || total > m_limits.maxTotalSize)
+        return fail(QStringLiteral("la pratica contiene troppi file o file troppo grandi"));
 
     // An attachment in use keeps the copy the previous document had, so no save drops a file.
     if (!inUse.isEmpty() && entryExists(document)) {

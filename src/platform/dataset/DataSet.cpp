@@ -1,14 +1,13 @@
 #include "platform/dataset/DataSet.h"
 
+#include "platform/dataset/FilterExpression.h"
+#include "platform/dataset/RecordKey.h"
+
 #include <QHash>
 #include <QStringList>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
-
-#include "platform/dataset/FilterExpression.h"
-#include "platform/dataset/RecordKey.h"
 
 namespace dataset {
 
@@ -34,11 +33,15 @@ namespace {
 
     QString upperName(const QString& name) { return name.trimmed().toUpper(); }
 
-    QString notEditingMessage() { return QStringLiteral("Il dataset non è in modalità di modifica o inserimento"); }
+    QString notEditingMessage()
+    {
+        return QStringLiteral("Il dataset non è in modalità di modifica o inserimento");
+    }
 
 } // namespace
 
-struct IndexData {
+struct IndexData
+{
     IndexDef def;
     QList<KeyPart> parts;
     bool resolved = false;
@@ -51,14 +54,16 @@ struct IndexData {
 
 enum class ChangeKind { Insert, Modify, Delete };
 
-struct LogEntry {
+struct LogEntry
+{
     ChangeKind kind;
     RecordPtr record;
     QVariantList oldValues;
     size_t physicalPos = 0;
 };
 
-class DataSetPrivate {
+class DataSetPrivate
+{
 public:
     explicit DataSetPrivate(DataSet* owner)
         : q(owner)
@@ -135,7 +140,8 @@ public:
     void checkInactive() const
     {
         if (active)
-            fail(Kind::Definition, QStringLiteral("I campi non possono essere definiti con il dataset aperto"));
+            fail(Kind::Definition,
+                QStringLiteral("I campi non possono essere definiti con il dataset aperto"));
     }
 
     int fieldIndex(const QString& name) const { return fieldByName.value(upperName(name), -1); }
@@ -247,9 +253,10 @@ public:
             KeyPart part;
             part.field = i;
             part.type = fields[size_t(i)]->type();
-            part.descending = desc.isEmpty() ? ix.def.options.testFlag(IndexOption::Descending) : desc.contains(upperName(name));
-            part.caseInsensitive
-                = caseIns.isEmpty() ? ix.def.options.testFlag(IndexOption::CaseInsensitive) : caseIns.contains(upperName(name));
+            part.descending = desc.isEmpty() ? ix.def.options.testFlag(IndexOption::Descending)
+                                             : desc.contains(upperName(name));
+            part.caseInsensitive = caseIns.isEmpty() ? ix.def.options.testFlag(IndexOption::CaseInsensitive)
+                                                     : caseIns.contains(upperName(name));
             parts.append(part);
         }
         ix.parts = parts;
@@ -296,10 +303,13 @@ public:
 
     bool maintained(const IndexData& ix) const { return &ix == activeIndex || ix.unique(); }
 
-    static std::vector<Record*>::iterator findIn(std::vector<Record*>& sorted, const QList<KeyPart>& parts, Record* r)
+    static std::vector<Record*>::iterator findIn(
+        std::vector<Record*>& sorted, const QList<KeyPart>& parts, Record* r)
     {
-        auto it = std::lower_bound(sorted.begin(), sorted.end(), r,
-            [&parts](const Record* e, const Record* key) { return detail::compareKeys(parts, *e, *key) < 0; });
+        auto it
+            = std::lower_bound(sorted.begin(), sorted.end(), r, [&parts](const Record* e, const Record* key) {
+                  return detail::compareKeys(parts, *e, *key) < 0;
+              });
         for (auto scan = it; scan != sorted.end() && detail::compareKeys(parts, **scan, *r) == 0; ++scan) {
             if (*scan == r)
                 return scan;
@@ -318,8 +328,10 @@ public:
                 continue;
             }
             const QList<KeyPart>& parts = ix->parts;
-            auto it = std::upper_bound(ix->sorted.begin(), ix->sorted.end(), r,
-                [&parts](const Record* key, const Record* e) { return detail::compareKeys(parts, *key, *e) < 0; });
+            auto it = std::upper_bound(
+                ix->sorted.begin(), ix->sorted.end(), r, [&parts](const Record* key, const Record* e) {
+                    return detail::compareKeys(parts, *key, *e) < 0;
+                });
             ix->sorted.insert(it, r);
         }
     }
@@ -349,8 +361,10 @@ public:
                 continue;
             buildIndex(*ix);
             const QList<KeyPart>& parts = ix->parts;
-            auto it = std::lower_bound(ix->sorted.begin(), ix->sorted.end(), &probe,
-                [&parts](const Record* e, const Record* key) { return detail::compareKeys(parts, *e, *key) < 0; });
+            auto it = std::lower_bound(
+                ix->sorted.begin(), ix->sorted.end(), &probe, [&parts](const Record* e, const Record* key) {
+                    return detail::compareKeys(parts, *e, *key) < 0;
+                });
             for (; it != ix->sorted.end() && detail::compareKeys(parts, **it, probe) == 0; ++it) {
                 if (*it != self)
                     keyViolation(*ix);
@@ -431,8 +445,7 @@ public:
 
     // Binary search over the view with row \a skip left out: the first position (in the view
     // without that row) whose record does not satisfy \a before.
-    template <typename Before>
-    int boundInView(int skip, Before before) const
+    template <typename Before> int boundInView(int skip, Before before) const
     {
         int lo = 0;
         int hi = int(view.size()) - (skip >= 0 ? 1 : 0);
@@ -456,7 +469,8 @@ public:
         if (activeIndex && activeIndex->resolved) {
             const QList<KeyPart>& parts = activeIndex->parts;
             const int n = int(view.size()) - (skip >= 0 ? 1 : 0);
-            int pos = boundInView(skip, [&](const Record& e) { return detail::compareKeys(parts, e, *r) < 0; });
+            int pos
+                = boundInView(skip, [&](const Record& e) { return detail::compareKeys(parts, e, *r) < 0; });
             for (; pos < n; ++pos) {
                 const Record* e = view[size_t(realRow(pos, skip))];
                 if (e == r)
@@ -571,7 +585,8 @@ public:
         return key;
     }
 
-    struct Condition {
+    struct Condition
+    {
         int field;
         FieldType type;
         QVariant value;
@@ -587,14 +602,18 @@ public:
         else
             vals.append(values);
         if (list.isEmpty() || list.size() != vals.size())
-            fail(Kind::InvalidValue, QStringLiteral("Il numero dei valori non corrisponde al numero dei campi"));
+            fail(Kind::InvalidValue,
+                QStringLiteral("Il numero dei valori non corrisponde al numero dei campi"));
         std::vector<Condition> out;
         for (qsizetype i = 0; i < list.size(); ++i) {
             const Field* f = q->fieldByName(list.at(i));
             Condition c { f->index(), f->type(), {}, false };
             const QVariant& v = vals.at(i);
             if (isTextType(f->type())) {
-                c.value = v.isValid() ? QVariant(v.metaType().id() == QMetaType::QString ? v.toString() : valueToString(FieldType::WideMemo, f->convert(v))) : QVariant();
+                c.value = v.isValid() ? QVariant(v.metaType().id() == QMetaType::QString
+                                  ? v.toString()
+                                  : valueToString(FieldType::WideMemo, f->convert(v)))
+                                      : QVariant();
                 c.isNull = c.value.toString().isEmpty();
             } else {
                 c.value = f->convert(v);
@@ -605,9 +624,11 @@ public:
         return out;
     }
 
-    static bool matches(const std::vector<Condition>& conds, const QVariantList& values, LocateOptions options)
+    static bool matches(
+        const std::vector<Condition>& conds, const QVariantList& values, LocateOptions options)
     {
-        const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs
+            = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         for (const Condition& c : conds) {
             const QVariant& v = values.at(c.field);
             if (isTextType(c.type)) {
@@ -618,7 +639,8 @@ public:
                         return false;
                     continue;
                 }
-                const bool ok = options.testFlag(LocateOption::PartialKey) ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0;
+                const bool ok = options.testFlag(LocateOption::PartialKey) ? text.startsWith(wanted, cs)
+                                                                           : text.compare(wanted, cs) == 0;
                 if (!ok)
                     return false;
             } else if (c.isNull) {
@@ -731,7 +753,8 @@ void DataSet::redefineField(const QString& name, const FieldDef& def)
     if (i < 0)
         fail(Kind::FieldNotFound, QStringLiteral("Campo '%1' non trovato").arg(name));
     if (d->editing())
-        fail(Kind::Definition, QStringLiteral("Il campo '%1' non può essere ridefinito durante la modifica").arg(name));
+        fail(Kind::Definition,
+            QStringLiteral("Il campo '%1' non può essere ridefinito durante la modifica").arg(name));
     FieldDef newDef = def;
     if (newDef.name.trimmed().isEmpty())
         newDef.name = d->fields[size_t(i)]->name();
@@ -815,8 +838,9 @@ void DataSet::createDataSet()
 {
     if (d->fields.empty())
         fail(Kind::Definition, QStringLiteral("Nessun campo definito per il dataset"));
-    close();
+    // Fields a loaded packet brought become the dataset's own, so close() keeps them.
     d->programFieldCount = d->fields.size();
+    close();
     d->invalidateIndexes(true);
     d->openEmpty();
 }
@@ -962,6 +986,7 @@ void DataSet::fromPacket(const DataPacket& packet)
     d->state = DataSetState::Browse;
     d->log.clear();
     std::exception_ptr error;
+    IndexData* const wantedIndex = d->activeIndex;
     try {
         d->resetFilter();
         d->prepareView();
@@ -977,6 +1002,7 @@ void DataSet::fromPacket(const DataPacket& packet)
     d->didReset();
     if (error) {
         close();
+        d->activeIndex = wantedIndex;
         std::rethrow_exception(error);
     }
     emit stateChanged();
@@ -986,7 +1012,10 @@ void DataSet::fromPacket(const DataPacket& packet)
 
 qint64 DataSet::autoIncValue() const { return d->autoInc; }
 
-void DataSet::setAutoIncValue(qint64 value) { d->autoInc = std::max({ value, d->highestAutoInc() + 1, qint64(1) }); }
+void DataSet::setAutoIncValue(qint64 value)
+{
+    d->autoInc = std::max({ value, d->highestAutoInc() + 1, qint64(1) });
+}
 
 // ---- navigation
 
@@ -1022,7 +1051,7 @@ int DataSet::moveBy(int distance)
     if (distance > 0 && !d->eof) {
         d->bof = d->eof = false;
         while (distance > 0) {
-            if (size_t(d->cur + 1) < d->view.size()) {
+            if (d->cur + 1 < int(d->view.size())) {
                 ++d->cur;
                 ++moved;
                 --distance;
@@ -1055,10 +1084,7 @@ bool DataSet::eof() const { return d->eof; }
 
 bool DataSet::isEmpty() const { return recordCount() == 0; }
 
-int DataSet::recordCount() const
-{
-    return int(d->view.size()) - (d->state == DataSetState::Insert ? 1 : 0);
-}
+int DataSet::recordCount() const { return int(d->view.size()) - (d->state == DataSetState::Insert ? 1 : 0); }
 
 int DataSet::recNo() const { return d->cur + 1; }
 
@@ -1171,7 +1197,8 @@ void DataSet::post()
         if (!v.isValid()) {
             if (inserting) {
                 if (counter > std::numeric_limits<int>::max())
-                    fail(Kind::InvalidValue, QStringLiteral("Contatore del campo '%1' esaurito").arg(f->name()));
+                    fail(Kind::InvalidValue,
+                        QStringLiteral("Contatore del campo '%1' esaurito").arg(f->name()));
                 v = QVariant(int(counter));
                 ++counter;
             }
@@ -1194,7 +1221,8 @@ void DataSet::post()
     if (show) {
         if (d->activeIndex) {
             const QList<KeyPart>& parts = d->activeIndex->parts;
-            newRow = d->boundInView(oldRow, [&](const Record& e) { return detail::compareKeys(parts, e, probe) <= 0; });
+            newRow = d->boundInView(
+                oldRow, [&](const Record& e) { return detail::compareKeys(parts, e, probe) <= 0; });
         } else {
             newRow = oldRow;
         }
@@ -1391,7 +1419,8 @@ bool DataSet::locate(const QString& fields, const QVariant& values, LocateOption
     return true;
 }
 
-QVariant DataSet::lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
+QVariant DataSet::lookup(
+    const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const
 {
     d->checkActive();
     const auto conds = d->conditions(keyFields, keyValues);
@@ -1418,7 +1447,8 @@ bool DataSet::findKey(const QVariantList& values)
     const QList<KeyPart>& parts = d->activeIndex->parts;
     const Record key = d->keyRecord(values, parts);
     const int n = int(values.size());
-    const int pos = d->boundInView(-1, [&](const Record& e) { return detail::compareKeys(parts, e, key, n) < 0; });
+    const int pos
+        = d->boundInView(-1, [&](const Record& e) { return detail::compareKeys(parts, e, key, n) < 0; });
     if (!d->validRow(pos) || detail::compareKeys(parts, *d->view[size_t(pos)], key, n) != 0)
         return false;
     d->cur = pos;
@@ -1439,7 +1469,8 @@ void DataSet::findNearest(const QVariantList& values)
     const int n = int(values.size());
     if (d->view.empty())
         return;
-    const int pos = d->boundInView(-1, [&](const Record& e) { return detail::compareKeys(parts, e, key, n) < 0; });
+    const int pos
+        = d->boundInView(-1, [&](const Record& e) { return detail::compareKeys(parts, e, key, n) < 0; });
     d->cur = std::min(pos, int(d->view.size()) - 1);
     d->bof = d->eof = false;
     d->scrolled();
@@ -1447,8 +1478,8 @@ void DataSet::findNearest(const QVariantList& values)
 
 // ---- indexes
 
-void DataSet::addIndex(const QString& name, const QString& fields, IndexOptions options, const QString& descFields,
-    const QString& caseInsFields)
+void DataSet::addIndex(const QString& name, const QString& fields, IndexOptions options,
+    const QString& descFields, const QString& caseInsFields)
 {
     if (name.trimmed().isEmpty())
         fail(Kind::Definition, QStringLiteral("Nome dell'indice mancante"));
@@ -1470,7 +1501,8 @@ void DataSet::deleteIndex(const QString& name)
         fail(Kind::IndexNotFound, QStringLiteral("Indice '%1' non trovato").arg(name));
     if (d->activeIndex == ix)
         setIndexName(QString());
-    d->indexes.erase(std::find_if(d->indexes.begin(), d->indexes.end(), [ix](const auto& p) { return p.get() == ix; }));
+    d->indexes.erase(
+        std::find_if(d->indexes.begin(), d->indexes.end(), [ix](const auto& p) { return p.get() == ix; }));
 }
 
 void DataSet::clearIndexes()
@@ -1753,7 +1785,8 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
 }
 
 namespace {
-    class ReadOverride {
+    class ReadOverride
+    {
     public:
         ReadOverride(const QVariantList*& slot, const QVariantList* values)
             : m_slot(slot)

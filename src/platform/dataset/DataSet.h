@@ -43,17 +43,16 @@
 ///
 /// Not thread-safe: use a dataset from one thread.
 
-#include <QList>
-#include <QObject>
-#include <QString>
-#include <QVariant>
-
-#include <memory>
-
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldDef.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
 
 namespace dataset {
 
@@ -74,7 +73,8 @@ Q_DECLARE_FLAGS(IndexOptions, IndexOption)
 
 /// A named index. \c fields, \c descFields and \c caseInsFields are ";"-separated field names.
 /// A primary index is unique.
-struct IndexDef {
+struct IndexDef
+{
     QString name;
     QString fields;
     IndexOptions options;
@@ -96,7 +96,8 @@ Q_DECLARE_FLAGS(FilterOptions, FilterOption)
 
 /// A position that survives posts, deletes of other records and index changes. Null when taken
 /// on an empty dataset. Valid (DataSet::bookmarkValid()) while its record exists and is in view.
-class Bookmark {
+class Bookmark
+{
 public:
     Bookmark() = default;
     bool isNull() const { return m_id == 0; }
@@ -114,7 +115,8 @@ private:
 class DataSetPrivate;
 
 /// The client dataset. See the file comment for the contract.
-class DataSet : public QObject {
+class DataSet : public QObject
+{
     Q_OBJECT
 
 public:
@@ -145,8 +147,9 @@ public:
 
     /// \name Opening and closing
     ///@{
-    /// Opens the dataset empty with the defined fields; any data it held is dropped and the
-    /// auto-increment counter starts at 1. Throws DataSetError (Definition) without fields.
+    /// Opens the dataset empty with its fields (those a loaded packet defined become its own);
+    /// any data it held is dropped and the auto-increment counter starts at 1. Throws
+    /// DataSetError (Definition) without fields.
     void createDataSet();
     /// Opens a dataset closed by close() again, empty, with its program-defined fields.
     /// Throws DataSetError (Definition) when it has no fields. Does nothing when open.
@@ -169,7 +172,8 @@ public:
     /// definitions, the auto-increment counter and the parameters kept from the last load.
     DataPacket toPacket() const;
     /// Replaces the content with \a packet and opens the dataset in browse state on its first
-    /// record, with an empty change log. Without fields the packet's become the dataset's;
+    /// record, with an empty change log. It closes the dataset first, so the fields an earlier
+    /// packet brought are gone. Without fields the packet's become the dataset's;
     /// otherwise values go to the fields of the same name (converted to their definition) and
     /// packet fields the dataset lacks are added at the end, so that a save writes them back.
     /// The auto-increment counter becomes the packet's, or the highest auto-increment value plus
@@ -403,7 +407,8 @@ private:
 };
 
 /// Disables the controls of a dataset for the lifetime of the object.
-class ControlsDisabler {
+class ControlsDisabler
+{
 public:
     explicit ControlsDisabler(DataSet& dataSet)
         : m_dataSet(dataSet)
@@ -420,7 +425,8 @@ private:
 
 /// Edits the current record of a dataset; commit() posts, and leaving the scope without commit()
 /// cancels.
-class EditScope {
+class EditScope
+{
 public:
     explicit EditScope(DataSet& dataSet)
         : m_dataSet(dataSet)

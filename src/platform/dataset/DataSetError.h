@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 namespace dataset {
@@ -13,7 +12,8 @@ namespace dataset {
 ///
 /// message() is the text the program shows to the user as it is (Italian); kind() lets a caller
 /// tell the errors apart without looking at the text.
-class DataSetError : public std::exception {
+class DataSetError : public std::exception
+{
 public:
     enum class Kind {
         KeyViolation, ///< a post or an index would give two records the same unique key

@@ -1,12 +1,11 @@
 #include "platform/dataset/Field.h"
 
-#include <QLocale>
-
-#include <cmath>
-#include <limits>
-
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
 
 namespace dataset {
 
@@ -177,7 +176,8 @@ namespace {
         return QDateTime(date, time);
     }
 
-    struct IntRange {
+    struct IntRange
+    {
         qint64 low;
         qint64 high;
     };
@@ -226,7 +226,8 @@ namespace {
         const int id = value.metaType().id();
         qint64 n = 0;
         if (isIntegerMeta(id)) {
-            if (id == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            if (id == QMetaType::ULongLong
+                && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
                 invalidValue(def, value.toString());
             n = value.toLongLong();
         } else if (isFloatMeta(id)) {
@@ -247,7 +248,9 @@ namespace {
         const IntRange range = rangeOf(def.type);
         if (n < range.low || n > range.high) {
             throw DataSetError(DataSetError::Kind::InvalidValue,
-                QStringLiteral("Il valore %1 non è nell'intervallo ammesso per il campo '%2'").arg(n).arg(def.name));
+                QStringLiteral("Il valore %1 non è nell'intervallo ammesso per il campo '%2'")
+                    .arg(n)
+                    .arg(def.name));
         }
         if (valueMetaType(def.type) == QMetaType::fromType<qint64>())
             return QVariant::fromValue(n);
@@ -571,7 +574,7 @@ QDateTime Field::asDateTime() const
     if (id == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     if (id == QMetaType::QString) {
-        const QDateTime dt = parseDateTime(v.toString());
+        QDateTime dt = parseDateTime(v.toString());
         if (dt.isValid())
             return dt;
     }

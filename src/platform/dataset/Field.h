@@ -1,15 +1,14 @@
 #pragma once
 
+#include "platform/dataset/FieldDef.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QTime>
 #include <QVariant>
-
 #include <functional>
-
-#include "platform/dataset/FieldDef.h"
 
 namespace dataset {
 
@@ -43,7 +42,8 @@ class DataSet;
 /// handler when one is set and otherwise equal asString() (displayText() of a blob or picture is
 /// "(BLOB)" or "(GRAPHIC)"). setText() stores a text typed by the user, through the set-text
 /// handler when one is set, otherwise like setAsString().
-class Field {
+class Field
+{
 public:
     using ChangeHandler = std::function<void(Field&)>;
     /// Returns the text of \a field; \a displayText is false for the text an editor starts from.

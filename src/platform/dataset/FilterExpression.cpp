@@ -1,18 +1,18 @@
 #include "platform/dataset/FilterExpression.h"
 
-#include <QLocale>
-
-#include <vector>
-
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/RecordKey.h"
+
+#include <QLocale>
+#include <vector>
 
 namespace dataset::detail {
 
 enum class CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
 
-struct FilterNode {
+struct FilterNode
+{
     enum class Kind { And, Or, Not, Compare, IsNull };
     Kind kind = Kind::Compare;
     std::vector<std::unique_ptr<FilterNode>> children;
@@ -33,16 +33,19 @@ namespace {
 
     [[noreturn]] void syntaxError(const QString& text)
     {
-        throw DataSetError(DataSetError::Kind::InvalidFilter, QStringLiteral("Espressione di filtro non valida: %1").arg(text));
+        throw DataSetError(DataSetError::Kind::InvalidFilter,
+            QStringLiteral("Espressione di filtro non valida: %1").arg(text));
     }
 
-    struct Token {
+    struct Token
+    {
         enum class Kind { End, Name, Word, Text, Number, Op, Open, Close };
         Kind kind = Kind::End;
         QString text;
     };
 
-    class Lexer {
+    class Lexer
+    {
     public:
         explicit Lexer(const QString& text)
             : m_text(text)
@@ -94,7 +97,8 @@ namespace {
                 ++m_pos;
                 if (m_pos < m_text.size()) {
                     const QChar d = m_text.at(m_pos);
-                    if ((c == u'<' && (d == u'>' || d == u'=')) || (c == u'>' && d == u'=') || (c == u'!' && d == u'=')) {
+                    if ((c == u'<' && (d == u'>' || d == u'=')) || (c == u'>' && d == u'=')
+                        || (c == u'!' && d == u'=')) {
                         op.append(d);
                         ++m_pos;
                     }
@@ -112,11 +116,13 @@ namespace {
             }
             if (c.isLetter() || c == u'_') {
                 const qsizetype start = m_pos;
-                while (m_pos < m_text.size() && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == u'_'))
+                while (m_pos < m_text.size()
+                    && (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == u'_'))
                     ++m_pos;
                 const QString word = m_text.mid(start, m_pos - start);
-                static const QStringList keywords { QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-                    QStringLiteral("IS"), QStringLiteral("NULL"), QStringLiteral("TRUE"), QStringLiteral("FALSE") };
+                static const QStringList keywords { QStringLiteral("AND"), QStringLiteral("OR"),
+                    QStringLiteral("NOT"), QStringLiteral("IS"), QStringLiteral("NULL"),
+                    QStringLiteral("TRUE"), QStringLiteral("FALSE") };
                 if (keywords.contains(word.toUpper()))
                     return { Token::Kind::Word, word.toUpper() };
                 return { Token::Kind::Name, word };
@@ -148,7 +154,8 @@ namespace {
         qsizetype m_pos = 0;
     };
 
-    class Parser {
+    class Parser
+    {
     public:
         Parser(const QString& text, std::vector<Token> tokens)
             : m_text(text)
@@ -167,7 +174,10 @@ namespace {
     private:
         const Token& peek() const { return m_tokens.at(m_pos); }
         Token take() { return m_tokens.at(m_pos++); }
-        bool isWord(const char* word) const { return peek().kind == Token::Kind::Word && peek().text == QLatin1String(word); }
+        bool isWord(const char* word) const
+        {
+            return peek().kind == Token::Kind::Word && peek().text == QLatin1String(word);
+        }
 
         std::unique_ptr<FilterNode> parseOr()
         {
@@ -306,7 +316,8 @@ namespace {
             return convertValue(plain, source);
         } catch (const DataSetError&) {
             throw DataSetError(DataSetError::Kind::InvalidFilter,
-                QStringLiteral("Valore '%1' non valido per il campo '%2' nel filtro").arg(node.literalText, def.name));
+                QStringLiteral("Valore '%1' non valido per il campo '%2' nel filtro")
+                    .arg(node.literalText, def.name));
         }
     }
 
@@ -356,7 +367,8 @@ namespace {
             const QString text = value.toString();
             QString literal = node.literalText;
             const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-            if ((node.op == CompareOp::Eq || node.op == CompareOp::Ne) && partialCompare && literal.endsWith(u'*')) {
+            if ((node.op == CompareOp::Eq || node.op == CompareOp::Ne) && partialCompare
+                && literal.endsWith(u'*')) {
                 literal.chop(1);
                 const bool match = text.startsWith(literal, cs);
                 return node.op == CompareOp::Eq ? match : !match;
@@ -375,7 +387,8 @@ namespace {
         return applyOp(node.op, compareValues(type, value, node.literal, false));
     }
 
-    bool evalNode(const FilterNode& node, const QVariantList& values, bool caseInsensitive, bool partialCompare)
+    bool evalNode(
+        const FilterNode& node, const QVariantList& values, bool caseInsensitive, bool partialCompare)
     {
         switch (node.kind) {
         case FilterNode::Kind::And:

@@ -2,14 +2,13 @@
 
 // Internal to the dataset layer: the filter expressions of DataSet::setFilter().
 
+#include "platform/dataset/FieldDef.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
-
-#include "platform/dataset/FieldDef.h"
 
 namespace dataset::detail {
 
@@ -17,7 +16,8 @@ struct FilterNode;
 
 /// A parsed filter text. parse() checks the syntax; bind() resolves field names against a
 /// field list and converts the literals; matches() evaluates a record.
-class FilterExpression {
+class FilterExpression
+{
 public:
     /// Looks a field up by name: its index and definition, or -1.
     using Resolver = std::function<int(const QString& name, FieldDef* def)>;

@@ -42,17 +42,15 @@ namespace {
         return c;
     }
 
-    template <typename T>
-    int threeWay(const T& a, const T& b)
-    {
-        return a < b ? -1 : (b < a ? 1 : 0);
-    }
+    template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
     const QCollatorSortKey& sortKeyOf(const Record& record, int field, bool caseInsensitive)
     {
         if (!record.sortKeys)
-            record.sortKeys = std::make_unique<std::vector<std::optional<QCollatorSortKey>>>(record.values.size() * 2);
-        std::optional<QCollatorSortKey>& slot = (*record.sortKeys)[size_t(field) * 2 + (caseInsensitive ? 1 : 0)];
+            record.sortKeys
+                = std::make_unique<std::vector<std::optional<QCollatorSortKey>>>(record.values.size() * 2);
+        std::optional<QCollatorSortKey>& slot
+            = (*record.sortKeys)[size_t(field) * 2 + (caseInsensitive ? 1 : 0)];
         if (!slot)
             slot.emplace(collator(caseInsensitive).sortKey(stripForSort(record.values.at(field).toString())));
         return *slot;
@@ -128,7 +126,8 @@ int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, i
         const QVariant& y = b.values.at(part.field);
         int c = 0;
         if (isTextKey(part.type) && x.isValid() && y.isValid()) {
-            c = sortKeyOf(a, part.field, part.caseInsensitive).compare(sortKeyOf(b, part.field, part.caseInsensitive));
+            c = sortKeyOf(a, part.field, part.caseInsensitive)
+                    .compare(sortKeyOf(b, part.field, part.caseInsensitive));
             c = c < 0 ? -1 : (c > 0 ? 1 : 0);
             if (c == 0) {
                 const QString sx = x.toString();

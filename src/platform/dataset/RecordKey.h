@@ -2,21 +2,21 @@
 
 // Internal to the dataset layer: records and the comparison rules of index keys.
 
+#include "platform/dataset/FieldDef.h"
+
 #include <QCollator>
 #include <QList>
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include "platform/dataset/FieldDef.h"
 
 namespace dataset::detail {
 
 /// One record: its values in field order (invalid QVariant = null) and an identity that is never
 /// reused within a dataset (bookmarks hold it).
-struct Record : std::enable_shared_from_this<Record> {
+struct Record : std::enable_shared_from_this<Record>
+{
     QVariantList values;
     quint64 id = 0;
 
@@ -27,7 +27,8 @@ struct Record : std::enable_shared_from_this<Record> {
 };
 
 /// One field of an index key.
-struct KeyPart {
+struct KeyPart
+{
     int field = -1;
     FieldType type = FieldType::Integer;
     bool descending = false;

@@ -522,6 +522,16 @@ namespace {
 
 } // namespace
 
+QStringList alreadyCompressedSuffixes()
+{
+    return { QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"), QStringLiteral("kr6"),
+        QStringLiteral("kr1"), QStringLiteral("kr3"), QStringLiteral("7z"), QStringLiteral("rar"),
+        QStringLiteral("gz"), QStringLiteral("bz2"), QStringLiteral("xz"), QStringLiteral("docx"),
+        QStringLiteral("xlsx"), QStringLiteral("pptx"), QStringLiteral("odt"), QStringLiteral("ods"),
+        QStringLiteral("odp"), QStringLiteral("mp3"), QStringLiteral("mp4"), QStringLiteral("mov") };
+}
+
 bool listArchive(
     const QString& archivePath, QList<EntryInfo>& entries, QString* error, const ReadLimits& limits)
 {
@@ -847,10 +857,14 @@ bool AtomicArchiveWriter::write(const QList<WriteEntry>& entries, const WriteOpt
             bool ok
                 = zip_file_set_external_attributes(archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_DOS, 0x20)
                 == 0;
-            if (ok && e.sourceArchive.isEmpty())
-                ok = zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFAULT,
-                         zip_uint32_t(qBound(1, options.compressionLevel, 9)))
+            if (ok && e.sourceArchive.isEmpty()) {
+                const bool store
+                    = options.storedSuffixes.contains(QFileInfo(e.name).suffix(), Qt::CaseInsensitive);
+                ok = zip_set_file_compression(archive.get(), zip_uint64_t(index),
+                         store ? ZIP_CM_STORE : ZIP_CM_DEFAULT,
+                         store ? 0 : zip_uint32_t(qBound(1, options.compressionLevel, 9)))
                     == 0;
+            }
             if (ok && !unicodeField.isEmpty()) {
                 ok = zip_file_extra_field_set(archive.get(), zip_uint64_t(index), kPlaceholderFieldId,
                          ZIP_EXTRA_FIELD_NEW, reinterpret_cast<const zip_uint8_t*>(unicodeField.constData()),

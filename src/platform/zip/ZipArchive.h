@@ -29,11 +29,12 @@ namespace zipfile {
 /// Called with a percentage from 0 to 100 while an archive is unpacked or written.
 using ProgressCallback = std::function<void(int percent)>;
 
-/// Caps of a read (zip bombs, absurd archives).
+/// Caps of a read (zip bombs, absurd archives). They lie far above any real case; what stops a
+/// bomb first is that the unpacked size may not exceed the free space.
 struct ReadLimits
 {
-    qint64 maxEntries = 10000;
-    qint64 maxTotalSize = qint64(4) << 30;
+    qint64 maxEntries = 100000;
+    qint64 maxTotalSize = qint64(64) << 30;
 };
 
 /// One entry of an archive, as listed.
@@ -67,11 +68,18 @@ struct WriteEntry
     QString nameInArchive;
 };
 
+/// Extensions (lower case, without the dot) of formats that are compressed already (pictures,
+/// zip-based documents, archives, media): deflate gains next to nothing on them and costs most
+/// of the time of a save, so they are stored.
+QStringList alreadyCompressedSuffixes();
+
 /// Options of AtomicArchiveWriter::write.
 struct WriteOptions
 {
     /// zlib level of deflate (1 to 9); an entry that deflate would make larger is stored.
     int compressionLevel = 6;
+    /// Files with these extensions (compared ignoring case) are stored without compression.
+    QStringList storedSuffixes = alreadyCompressedSuffixes();
     ProgressCallback progress;
     /// Asked now and then while the archive is written; true stops the write, which then fails.
     std::function<bool()> cancel;

@@ -211,10 +211,10 @@ std::ostream& operator<<(std::ostream& os, const HostileDocument& c) { return os
 
 rawzip::Entry bomb()
 {
-    // Ten entries that claim 1 GiB each: far above what a document may unpack.
+    // Forty entries that claim almost 4 GB each: far above what a document may unpack.
     rawzip::Entry e = entry("BOMB", QByteArray(1000, '\0'));
     e.deflated = true;
-    e.declaredSize = 1 << 30;
+    e.declaredSize = 4000000000LL;
     return e;
 }
 
@@ -228,7 +228,7 @@ const HostileDocument kHostile[] = {
     { "bomb",
         [] {
             QList<rawzip::Entry> entries { entry("DATI.XML") };
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < 40; ++i) {
                 entries.append(bomb());
                 entries.last().name += QByteArray::number(i);
             }
@@ -337,6 +337,15 @@ TEST_F(Container, SaveRefusesNamesAWorkFolderCannotReopen)
 
     writeFile(folder + "/dati.xml", "twin");
     EXPECT_FALSE(SalvaDocumento(folder, document(), &error));
+    EXPECT_EQ(contents(m_data), before);
+    QFile::remove(folder + "/dati.xml");
+
+    // Nor a document that opening would refuse for its size.
+    TRoutFileForm form;
+    zipfile::ReadLimits limits;
+    limits.maxEntries = 2;
+    form.setReadLimits(limits);
+    EXPECT_FALSE(form.Salva(folder, document(), &error));
     EXPECT_EQ(contents(m_data), before);
 }
 

@@ -362,7 +362,6 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
     MainServices& s = mainServices();
     auto record = [&](const QString& name) { return [&calls, name] { calls << name; }; };
     s.MostraImpostazioni = record("impostazioni");
-    s.CaricaOpzioniValuta = record("valuta");
     s.MostraInfoSistema = record("info");
     s.MostraDBBrowser = [&](const QString& folder) { calls << "browser:" + folder; };
     s.MostraAbout = record("about");
@@ -385,7 +384,7 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
              "btnAssistenzaRemota" })
         action(name)->trigger();
     EXPECT_EQ(calls,
-        (QStringList { "impostazioni", "valuta", "info", "browser:", "about", "selezione", "criteri:", "comuni",
+        (QStringList { "impostazioni", "info", "browser:", "about", "selezione", "criteri:", "comuni",
             "servitu", "altra", "vincoli", "professionisti", "ticket", "remota" }));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 

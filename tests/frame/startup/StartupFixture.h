@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/core/Settaggi.h"
+#include "platform/dataset/DataPacket.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -69,10 +71,23 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    /// The default machine file, with the program data folder in the temporary folder.
-    void writeDefaultMachineFile(const QByteArray& omit = {})
+    /// The default machine file, with the program data folder in the temporary folder; its
+    /// installed defaults are the tables built in the build tree, less \a omitTables.
+    void writeDefaultMachineFile(const QByteArray& omit = {}, const QStringList& omitTables = {})
     {
         QDir().mkpath(path("share/ardevo"));
+        const QString staged = QStringLiteral(ARDEVO_BINARY_DIR "/share/ardevo/system");
+        // A copy, never a link: tests write into the defaults.
+        QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString relative = QDir(staged).relativeFilePath(file);
+            if (omitTables.contains(relative))
+                continue;
+            const QString copy = path("share/ardevo/system/") + relative;
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QFile::copy(file, copy);
+        }
         QByteArray text = "[Velmora]\nCommonPath=" + path("share/velmora").toUtf8() + "\n[Ardevo]\n";
         const QList<QPair<QByteArray, QByteArray>> values = {
             { "BinPath", path("share/ardevo").toUtf8() },
@@ -86,6 +101,33 @@ protected:
                 text += name + "=" + value + "\n";
         }
         writeFile(machineFile(), text);
+    }
+
+    QString userSystemPath() const { return path("home/.local/share/Velmora/Ardevo/System"); }
+
+    /// Sets \a field of the first record of the table \a file.
+    static void setFirstRecord(const QString& file, const QString& field, const QVariant& value)
+    {
+        dataset::DataPacket packet;
+        QString error;
+        ASSERT_TRUE(dataset::loadPacketFile(file, packet, &error)) << error.toStdString();
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < packet.fields.size(); ++i)
+            if (packet.fields.at(i).name == field)
+                index = i;
+        ASSERT_GE(index, 0) << field.toStdString();
+        packet.rows[0][index] = value;
+        ASSERT_TRUE(dataset::savePacketFile(file, packet, dataset::PacketFormat::Binary, &error));
+    }
+    static QVariant firstRecord(const QString& file, const QString& field)
+    {
+        dataset::DataPacket packet;
+        if (!dataset::loadPacketFile(file, packet))
+            return {};
+        for (qsizetype i = 0; i < packet.fields.size(); ++i)
+            if (packet.fields.at(i).name == field)
+                return packet.rows.value(0).value(i);
+        return {};
     }
 
     QTemporaryDir m_dir;

@@ -1,8 +1,7 @@
-#include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include "DataSetTestUtil.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using namespace dataset;
 using namespace dataset::testing;
@@ -195,12 +194,14 @@ TEST(DataSetAutoInc, AnExplicitValueIsKeptWhenTheFieldIsMadeWritable)
 TEST(DataSetIndex, ItalianNamesSortByTheirLetters)
 {
     DataSet ds;
-    ds.setFieldDefs({ smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), wideString("NOME", 60), autoInc("IDUNICO") });
+    ds.setFieldDefs(
+        { smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), wideString("NOME", 60), autoInc("IDUNICO") });
     ds.createDataSet();
-    ds.addIndex("PrimaryIndex", "TIPO;COGNOME-RAGSOC;NOME;IDUNICO", IndexOption::Primary | IndexOption::Unique);
+    ds.addIndex(
+        "PrimaryIndex", "TIPO;COGNOME-RAGSOC;NOME;IDUNICO", IndexOption::Primary | IndexOption::Unique);
     ds.setIndexName("PrimaryIndex");
-    const QStringList names { "Rossi", "Dell'Acqua", "rossi", "D'Amico", "Àlberti", "De Luca", "Della Valle", "Damiani",
-        "Alberti", "", "Dellacqua" };
+    const QStringList names { "Rossi", "Dell'Acqua", "rossi", "D'Amico", "Àlberti", "De Luca", "Della Valle",
+        "Damiani", "Alberti", "", "Dellacqua" };
     for (const QString& name : names) {
         ds.append();
         ds.fieldByName("TIPO")->setAsInteger(1);
@@ -212,8 +213,8 @@ TEST(DataSetIndex, ItalianNamesSortByTheirLetters)
     ds.fieldByName("COGNOME-RAGSOC")->setAsString("Zeta");
     ds.post();
 
-    const QStringList expected { "Zeta", "", "Alberti", "Àlberti", "Damiani", "D'Amico", "De Luca", "Della Valle",
-        "Dellacqua", "Dell'Acqua", "rossi", "Rossi" };
+    const QStringList expected { "Zeta", "", "Alberti", "Àlberti", "Damiani", "D'Amico", "De Luca",
+        "Della Valle", "Dellacqua", "Dell'Acqua", "rossi", "Rossi" };
     EXPECT_EQ(column(ds, "COGNOME-RAGSOC"), expected);
 }
 
@@ -344,7 +345,8 @@ TEST(DataSetRange, ShowsTheRowsOfTheLeadingFieldOnly)
     EXPECT_EQ(ds->recordCount(), 5);
 }
 
-struct FilterCase {
+struct FilterCase
+{
     const char* name;
     const char* expression;
     FilterOptions options;
@@ -353,7 +355,8 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
-class DataSetFilter : public ::testing::TestWithParam<FilterCase> {
+class DataSetFilter : public ::testing::TestWithParam<FilterCase>
+{
 protected:
     void SetUp() override
     {
@@ -386,21 +389,26 @@ TEST_P(DataSetFilter, SelectsTheMatchingRows)
     ds.setFiltered(true);
     QStringList tipi;
     for (ds.first(); !ds.eof(); ds.next())
-        tipi.append(ds.fieldByName("TIPO")->asString() + QLatin1Char(':') + ds.fieldByName("COGNOME-RAGSOC")->asString());
+        tipi.append(ds.fieldByName("TIPO")->asString() + QLatin1Char(':')
+            + ds.fieldByName("COGNOME-RAGSOC")->asString());
     EXPECT_EQ(tipi, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Expressions, DataSetFilter,
-    ::testing::Values(FilterCase { "or_of_quoted_codes", "TIPO='11' OR TIPO='10'", {}, { "10:Rossi", "11:Rosa", "11:" } },
+    ::testing::Values(
+        FilterCase { "or_of_quoted_codes", "TIPO='11' OR TIPO='10'", {}, { "10:Rossi", "11:Rosa", "11:" } },
         FilterCase { "number_on_boolean", "GRAFFATO=0", {}, { "10:Rossi", "12:Bianchi", "11:" } },
         FilterCase { "exact_text", "TIPOLOGIA='Esistente'", {}, { "10:Rossi" } },
         FilterCase { "case_insensitive_text", "TIPOLOGIA='Esistente'", FilterOption::CaseInsensitive,
             { "10:Rossi", "12:Bianchi" } },
         FilterCase { "bracketed_name_and_prefix", "[COGNOME-RAGSOC]='Ros*'", {}, { "10:Rossi", "11:Rosa" } },
-        FilterCase { "prefix_taken_literally", "[COGNOME-RAGSOC]='Ros*'", FilterOption::NoPartialCompare, {} },
+        FilterCase {
+            "prefix_taken_literally", "[COGNOME-RAGSOC]='Ros*'", FilterOption::NoPartialCompare, {} },
         FilterCase { "null_text_equals_empty", "TIPOLOGIA=''", {}, { "11:" } },
-        FilterCase { "and_binds_tighter", "TIPO=12 OR TIPO=11 AND GRAFFATO=TRUE", {}, { "11:Rosa", "12:Bianchi" } },
-        FilterCase { "parentheses_and_not", "NOT (TIPO>=11) OR DATA IS NULL", {}, { "10:Rossi", "12:Bianchi" } },
+        FilterCase {
+            "and_binds_tighter", "TIPO=12 OR TIPO=11 AND GRAFFATO=TRUE", {}, { "11:Rosa", "12:Bianchi" } },
+        FilterCase {
+            "parentheses_and_not", "NOT (TIPO>=11) OR DATA IS NULL", {}, { "10:Rossi", "12:Bianchi" } },
         FilterCase { "date_literal", "DATA>'01/01/2024'", {}, { "11:Rosa" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -484,7 +492,8 @@ TEST(DataSetSearch, BookmarksSurviveReorderingAndDieWithTheirRecord)
 
 // ---- change log
 
-class DataSetUndo : public ::testing::Test {
+class DataSetUndo : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -601,11 +610,13 @@ TEST(DataSetEvents, OrderAroundAnAppend)
              { &DataSet::beforeInsert, "beforeInsert" }, { &DataSet::afterInsert, "afterInsert" },
              { &DataSet::beforePost, "beforePost" }, { &DataSet::afterPost, "afterPost" },
              { &DataSet::afterScroll, "afterScroll" }, { &DataSet::updateRecord, "updateRecord" } }) {
-        QObject::connect(ds.get(), signal, ds.get(), [&order, n = name] { order.append(QString::fromLatin1(n)); });
+        QObject::connect(
+            ds.get(), signal, ds.get(), [&order, n = name] { order.append(QString::fromLatin1(n)); });
     }
     appendRow(*ds, 1);
     EXPECT_EQ(order,
-        (QStringList { "beforeInsert", "afterInsert", "afterScroll", "updateRecord", "beforePost", "afterPost" }));
+        (QStringList {
+            "beforeInsert", "afterInsert", "afterScroll", "updateRecord", "beforePost", "afterPost" }));
 }
 
 TEST(DataSetEvents, ViewTextRunsTheHandlerOnTheRowAsked)
@@ -686,6 +697,36 @@ TEST(DataSetPacket, RoundTripWithoutDefinedFields)
     EXPECT_EQ(copy.toPacket().rows, source->toPacket().rows);
     EXPECT_EQ(copy.recNo(), 1);
     EXPECT_EQ(copy.changeCount(), 0);
+}
+
+TEST(DataSetPacket, CreateDataSetAfterALoadKeepsThePacketFields)
+{
+    auto source = makeList();
+    appendRow(*source, 1);
+    DataSet ds;
+    ds.fromPacket(source->toPacket());
+    ds.createDataSet();
+    EXPECT_EQ(ds.fieldDefs(), source->fieldDefs());
+    EXPECT_TRUE(ds.isEmpty());
+    ds.close();
+    EXPECT_EQ(ds.fieldCount(), 4); // now the dataset's own
+}
+
+TEST(DataSetPacket, DuplicateKeysInAPacketAreRefusedAndTheIndexStays)
+{
+    DataSet ds;
+    ds.setFieldDefs({ integer("A") });
+    ds.addIndex("PrimaryIndex", "A", IndexOption::Primary);
+    ds.setIndexName("PrimaryIndex");
+    DataPacket packet;
+    packet.fields = { integer("A") };
+    packet.rows = { { 1 }, { 1 } };
+    EXPECT_THROW(ds.fromPacket(packet), DataSetError);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(ds.indexName(), QStringLiteral("PrimaryIndex"));
+    packet.rows = { { 2 }, { 1 } };
+    ds.fromPacket(packet);
+    EXPECT_EQ(ds.fieldByName("A")->asInteger(), 1);
 }
 
 TEST(DataSetPacket, AValueThatDoesNotConvertLeavesTheDataSetClosed)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/dataset/DataSet.h"
+
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <ostream>
-
-#include "platform/dataset/DataSet.h"
 
 QT_BEGIN_NAMESPACE
 // Readable test failures for texts.

@@ -1,14 +1,14 @@
-#include <QDate>
-
-#include <gtest/gtest.h>
-
 #include "DataSetTestUtil.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
 
 using namespace dataset;
 
 namespace {
 
-struct StoreCase {
+struct StoreCase
+{
     const char* name;
     FieldDef def;
     QVariant input;
@@ -17,7 +17,9 @@ struct StoreCase {
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 
-class FieldStore : public ::testing::TestWithParam<StoreCase> { };
+class FieldStore : public ::testing::TestWithParam<StoreCase>
+{
+};
 
 TEST_P(FieldStore, StoresTheConvertedValue)
 {
@@ -39,19 +41,23 @@ TEST_P(FieldStore, StoresTheConvertedValue)
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
 
 INSTANTIATE_TEST_SUITE_P(Conversions, FieldStore,
-    ::testing::Values(
-        StoreCase { "wide_text_cut_to_units", wideString("A", 5), QStringLiteral("abcdefgh"), QStringLiteral("abcde") },
-        StoreCase { "wide_text_keeps_accents", wideString("A", 5), QStringLiteral("èàìòù€"), QStringLiteral("èàìòù") },
+    ::testing::Values(StoreCase { "wide_text_cut_to_units", wideString("A", 5), QStringLiteral("abcdefgh"),
+                          QStringLiteral("abcde") },
+        StoreCase { "wide_text_keeps_accents", wideString("A", 5), QStringLiteral("èàìòù€"),
+            QStringLiteral("èàìòù") },
         StoreCase { "wide_text_never_splits_a_pair", wideString("A", 3), QStringLiteral("ab") + kSmile,
             QStringLiteral("ab") },
         StoreCase { "wide_text_pair_counts_two", wideString("A", 4), QStringLiteral("ab") + kSmile,
             QVariant(QStringLiteral("ab") + kSmile) },
-        StoreCase { "ansi_text_keeps_cp1252", ansiString("A", 10), QStringLiteral("€ è œ"), QStringLiteral("€ è œ") },
+        StoreCase {
+            "ansi_text_keeps_cp1252", ansiString("A", 10), QStringLiteral("€ è œ"), QStringLiteral("€ è œ") },
         StoreCase { "ansi_text_replaces_others", ansiString("A", 10), QStringLiteral("Łódź") + kSmile,
             QStringLiteral("?ód??") },
-        StoreCase { "ansi_text_cut_to_bytes", ansiString("A", 3), QStringLiteral("€€€€"), QStringLiteral("€€€") },
+        StoreCase {
+            "ansi_text_cut_to_bytes", ansiString("A", 3), QStringLiteral("€€€€"), QStringLiteral("€€€") },
         StoreCase { "empty_text_is_null", wideString("A", 5), QStringLiteral(""), QVariant() },
-        StoreCase { "memo_is_not_cut", wideMemo("A"), QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x')) },
+        StoreCase { "memo_is_not_cut", wideMemo("A"), QString(300, QLatin1Char('x')),
+            QString(300, QLatin1Char('x')) },
         StoreCase { "number_into_text", wideString("A", 10), QVariant(2.5), QStringLiteral("2,5") },
         StoreCase { "dec2_rounds_binary_noise", dec2("A"), QVariant(2.55 * 3), QVariant(7.65) },
         StoreCase { "dec2_rounds_half_up", dec2("A"), QVariant(1.005), QVariant(1.01) },
@@ -63,15 +69,17 @@ INSTANTIATE_TEST_SUITE_P(Conversions, FieldStore,
         StoreCase { "int_blank_text_is_null", integer("A"), QStringLiteral(" "), QVariant() },
         StoreCase { "bool_from_text", boolean("A"), QStringLiteral("True"), QVariant(true) },
         StoreCase { "bool_from_zero", boolean("A"), QVariant(0), QVariant(false) },
-        StoreCase { "date_from_text", date("A"), QStringLiteral("25/12/2023"), QVariant(QDate(2023, 12, 25)) },
-        StoreCase { "date_from_datetime_drops_time", date("A"), QVariant(QDateTime(QDate(2023, 1, 2), QTime(10, 30))),
-            QVariant(QDate(2023, 1, 2)) },
+        StoreCase {
+            "date_from_text", date("A"), QStringLiteral("25/12/2023"), QVariant(QDate(2023, 12, 25)) },
+        StoreCase { "date_from_datetime_drops_time", date("A"),
+            QVariant(QDateTime(QDate(2023, 1, 2), QTime(10, 30))), QVariant(QDate(2023, 1, 2)) },
         StoreCase { "picture_empty_is_null", picture("A"), QVariant(QByteArray()), QVariant() },
         StoreCase { "large_int", FieldDef { "A", FieldType::LargeInt }, QVariant(qint64(1) << 40),
             QVariant::fromValue(qint64(1) << 40) }),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct RejectCase {
+struct RejectCase
+{
     const char* name;
     FieldDef def;
     QVariant input;
@@ -79,7 +87,9 @@ struct RejectCase {
 
 void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
-class FieldReject : public ::testing::TestWithParam<RejectCase> { };
+class FieldReject : public ::testing::TestWithParam<RejectCase>
+{
+};
 
 TEST_P(FieldReject, ThrowsAndKeepsTheOldValue)
 {
@@ -175,10 +185,10 @@ TEST(Field, HandlersForChangeAndText)
         // A handler may write other fields of the same record.
         f.dataSet()->fieldByName("NOTE")->setAsString(f.asString() + QStringLiteral(" cambiato"));
     });
-    ds.fieldByName("NOTE")->setOnGetText([](const Field& f, bool display) {
-        return display ? f.asString().toUpper() : f.asString();
-    });
-    ds.fieldByName("NUMDOC")->setOnSetText([](Field& f, const QString& text) { f.setAsString(text.trimmed()); });
+    ds.fieldByName("NOTE")->setOnGetText(
+        [](const Field& f, bool display) { return display ? f.asString().toUpper() : f.asString(); });
+    ds.fieldByName("NUMDOC")->setOnSetText(
+        [](Field& f, const QString& text) { f.setAsString(text.trimmed()); });
 
     ds.append();
     ds.fieldByName("TIPODOC")->setAsString("carta");

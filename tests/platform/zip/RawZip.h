@@ -133,6 +133,7 @@ struct Stored
 {
     QByteArray name;
     quint16 flags = 0;
+    quint16 method = 0;
     quint8 madeByOs = 0;
     quint32 externalAttributes = 0;
     QMap<quint16, QByteArray> extra; // id -> data
@@ -163,6 +164,7 @@ inline QList<Stored> readCentralDirectory(const QByteArray& zip)
     for (int i = 0; i < count; ++i) {
         Stored s;
         s.flags = u16(p + 8);
+        s.method = u16(p + 10);
         s.madeByOs = quint8(zip[p + 5]);
         s.externalAttributes = u32(p + 38);
         const int nameLen = u16(p + 28), extraLen = u16(p + 30), commentLen = u16(p + 32);

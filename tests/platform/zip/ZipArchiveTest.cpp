@@ -353,6 +353,20 @@ TEST_F(ArchiveWriting, StoresNamesInTheFormWindowsUnzippersRead)
     EXPECT_EQ(names, (QStringList { "DATI.XML", cp850, euro, other }));
 }
 
+TEST_F(ArchiveWriting, DeflatesDataAndStoresWhatIsCompressedAlready)
+{
+    AtomicArchiveWriter writer(target());
+    ASSERT_TRUE(writer.write({ { "DATI.XML", source("DATI.XML", QByteArray(20000, 'd')), {}, {} },
+        { "$DOC$001.JPG", source("f.jpg", QByteArray(20000, 'j')), {}, {} },
+        { "random.bin", source("r.bin", QByteArray("\x8f\x01\xe3")), {}, {} } }));
+    ASSERT_TRUE(writer.commit(AtomicArchiveWriter::Replace::No));
+    const QList<rawzip::Stored> stored = rawzip::readCentralDirectory(readFile(target()));
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0].method, 8);
+    EXPECT_EQ(stored[1].method, 0);
+    EXPECT_EQ(stored[2].method, 0); // deflate would make it larger
+}
+
 TEST_F(ArchiveWriting, OutputIsReadByTheStandardUnzipper)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");

@@ -1,0 +1,146 @@
+#include "platform/dataset/DataSet.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+using namespace dataset;
+
+namespace {
+
+constexpr int kRows = 20000;
+
+QString randomName(QRandomGenerator& random)
+{
+    static const char* const stems[] = { "Rossi", "D'Amico", "Dell'Acqua", "De Luca", "Bianchi", "Àlberti",
+        "Ferrari", "Esposito", "Romano", "Colombo", "Ricci", "Marino", "Greco", "Bruno", "Gallo", "Conti" };
+    return QString::fromUtf8(stems[random.bounded(16)]) + QString::number(random.bounded(100000));
+}
+
+void defineSubjects(DataSet& ds)
+{
+    ds.setFieldDefs({ smallInt("TIPO"), wideString("COGNOME-RAGSOC", 60), wideString("NOME", 60),
+        autoInc("IDUNICO"), integer("ORDINE"), wideMemo("NOTE") });
+}
+
+DataPacket subjectsPacket()
+{
+    DataSet ds;
+    defineSubjects(ds);
+    ds.createDataSet();
+    QRandomGenerator random(42);
+    for (int i = 0; i < kRows; ++i) {
+        ds.append();
+        ds.fieldByName("TIPO")->setAsInteger(1 + random.bounded(3));
+        ds.fieldByName("COGNOME-RAGSOC")->setAsString(randomName(random));
+        ds.fieldByName("NOME")->setAsString(randomName(random));
+        ds.fieldByName("ORDINE")->setAsInteger(i + 1);
+        ds.post();
+    }
+    return ds.toPacket();
+}
+
+const DataPacket& packet()
+{
+    static const DataPacket p = subjectsPacket();
+    return p;
+}
+
+// Taking 20,000 loaded rows into a dataset: every value is converted to its field.
+void BM_FromPacket(benchmark::State& state)
+{
+    const DataPacket& p = packet();
+    for (auto _ : state) {
+        DataSet ds;
+        ds.fromPacket(p);
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+BENCHMARK(BM_FromPacket)->Unit(benchmark::kMillisecond);
+
+// 20,000 appends and posts with the subjects' primary index active.
+void BM_AppendUnderPrimaryIndex(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DataSet ds;
+        defineSubjects(ds);
+        ds.createDataSet();
+        ds.addIndex(
+            "PrimaryIndex", "TIPO;COGNOME-RAGSOC;NOME;IDUNICO", IndexOption::Primary | IndexOption::Unique);
+        ds.setIndexName("PrimaryIndex");
+        QRandomGenerator random(7);
+        for (int i = 0; i < kRows; ++i) {
+            ds.append();
+            ds.fieldByName("TIPO")->setAsInteger(1 + random.bounded(3));
+            ds.fieldByName("COGNOME-RAGSOC")->setAsString(randomName(random));
+            ds.fieldByName("NOME")->setAsString(randomName(random));
+            ds.post();
+        }
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+BENCHMARK(BM_AppendUnderPrimaryIndex)->Unit(benchmark::kMillisecond);
+
+// Sorting 20,000 loaded rows in Italian collation on a three-field key.
+void BM_BuildIndex(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataSet ds;
+        ds.fromPacket(packet());
+        state.ResumeTiming();
+        ds.setIndexFieldNames("TIPO;COGNOME-RAGSOC;NOME;IDUNICO");
+        benchmark::DoNotOptimize(ds.recNo());
+    }
+}
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// Renumbering every row from the last backwards, as an insertion before the first row does.
+void BM_RenumberAll(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataSet ds;
+        ds.fromPacket(packet());
+        ds.addIndex("PrimaryIndex", "ORDINE;IDUNICO", IndexOption::Primary | IndexOption::Unique);
+        ds.setIndexName("PrimaryIndex");
+        Field* ordine = ds.fieldByName("ORDINE");
+        state.ResumeTiming();
+        ControlsDisabler frozen(ds);
+        for (ds.last(); !ds.bof(); ds.prior()) {
+            ds.edit();
+            ordine->setAsInteger(ordine->asInteger() + 1);
+            ds.post();
+        }
+    }
+}
+BENCHMARK(BM_RenumberAll)->Unit(benchmark::kMillisecond);
+
+// Deleting every row from the first one on under the primary index.
+void BM_DeleteAll(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataSet ds;
+        ds.fromPacket(packet());
+        ds.setIndexFieldNames("TIPO;COGNOME-RAGSOC;NOME;IDUNICO");
+        ds.first();
+        state.ResumeTiming();
+        while (!ds.isEmpty())
+            ds.deleteRecord();
+    }
+}
+BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
