@@ -53,7 +53,7 @@ QString newDocumentPath(const QString& dataPath, int openCaseWindows)
     return dataPath + QLatin1Char('/') + name + QLatin1Char('.') + kDocumentExtension;
 }
 
-bool isNewDocument(const QString& path) { return path.contains(kNewDocumentName); }
+bool isNewDocument(const QString& path) { return QFileInfo(path).fileName().contains(kNewDocumentName); }
 
 QString documentCaption(const QString& path)
 {
