@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 /// The dialogs and programs the main window's commands open that live elsewhere: each is a

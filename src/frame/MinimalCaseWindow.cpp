@@ -1,5 +1,12 @@
 #include "frame/MinimalCaseWindow.h"
 
+#include "frame/Main.h"
+#include "frame/core/AggiornaDati.h"
+#include "frame/core/CaseSchema.h"
+#include "frame/core/RoutineDataset.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "platform/dataset/DataSet.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,13 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
-
-#include "frame/Main.h"
-#include "frame/core/AggiornaDati.h"
-#include "frame/core/CaseSchema.h"
-#include "frame/core/RoutineDataset.h"
-#include "frame/core/RoutineMessaggi.h"
-#include "platform/dataset/DataSet.h"
 
 using dataset::DataSet;
 using dataset::DataSetError;
@@ -48,7 +48,8 @@ class MemoDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!index.data(kMemoRole).toBool())
             return QStyledItemDelegate::createEditor(parent, option, index);
@@ -72,7 +73,8 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QRect rect = option.rect;
         if (qobject_cast<QPlainTextEdit*>(editor))

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "frame/CaseWindow.h"
+
 #include <QList>
 #include <QString>
-
 #include <memory>
-
-#include "frame/CaseWindow.h"
 
 class QListWidget;
 class QTableWidget;
