@@ -61,7 +61,8 @@ public:
 
     /// Number of open case windows.
     int nMdiChilds = 0;
-    /// The recent documents, most recent first (at most five are kept by the open command).
+    /// The recent documents, most recent first (at most five are kept by the open command);
+    /// written back to the user's settings when the window is destroyed.
     QStringList btnMRUItem;
     /// The command-line document, set when `TimerOpen` fires and cleared by the open command.
     QString cFileNameParametro;
