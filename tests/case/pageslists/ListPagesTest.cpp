@@ -276,7 +276,7 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
 {
     CaseFixture c;
     QSet<QString> bound;
-    const QList<CasePage*> pages = createCasePages();
+    const QList<CasePage*> pages = createCasePages(nullptr);
     for (CasePage* p : pages) {
         p->bind(c.d);
         if (auto* lp = qobject_cast<ListPage*>(p)) {
