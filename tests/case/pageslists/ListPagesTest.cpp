@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,24 @@ TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
     auto* cost = page.findChild<QLineEdit*>(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONELEGALE"));
     EXPECT_TRUE(cost->text().contains(QStringLiteral("1234,5")) || cost->text() == QStringLiteral("1.234,50"))
         << qPrintable(cost->text());
+}
+
+TEST(ListPages, DatesAreTypedAndEmptied)
+{
+    CaseFixture c;
+    CaseFixture::addRow(*c.d.URBANISTICA, {});
+    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetURBANISTICA")));
+    page.bind(c.d);
+    auto* date = qobject_cast<QDateEdit*>(page.editorOf(QStringLiteral("DATAPRATICAEDILIZIA")));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->text().trimmed(), QString()); // an empty date shows nothing
+    QTest::keyClicks(date, QStringLiteral("15032024"));
+    c.d.URBANISTICA->post();
+    EXPECT_EQ(c.d.URBANISTICA->fieldByName("DATAPRATICAEDILIZIA")->asDate(), QDate(2024, 3, 15));
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    c.d.URBANISTICA->post();
+    EXPECT_TRUE(c.d.URBANISTICA->fieldByName("DATAPRATICAEDILIZIA")->isNull());
 }
 
 TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
