@@ -251,6 +251,26 @@ TEST_P(PageTest, EditsThroughTheWidgetsReachTheFieldsAndComeBack)
         EXPECT_EQ(shownBy(editors.value(it.key())), it.value()) << qPrintable(it.key());
 }
 
+TEST_P(PageTest, TabMovesThroughTheDetailTopToBottom)
+{
+    // The editors in the order the detail shows them.
+    QList<QWidget*> shown;
+    for (const SectionSpec& section : page->spec().detail) {
+        for (const FieldSpec& f : section.fields)
+            shown.append(page->editorOf(f.field));
+    }
+    QList<QWidget*> visited;
+    QWidget* w = page->grid();
+    for (int guard = 0; guard < 500 && visited.size() < shown.size(); ++guard) {
+        w = w->nextInFocusChain();
+        for (QWidget* e : shown) {
+            if ((w == e || e->isAncestorOf(w)) && (visited.isEmpty() || visited.last() != e) && (w->focusPolicy() & Qt::TabFocus))
+                visited.append(e);
+        }
+    }
+    EXPECT_EQ(visited, shown);
+}
+
 TEST_P(PageTest, GeneralConsiderationsAreEditedInTheGeneralData)
 {
     auto* memo = qobject_cast<QPlainTextEdit*>(page->notesEditor());
