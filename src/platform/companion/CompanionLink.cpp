@@ -97,6 +97,11 @@ void subscribe(QDBusConnection& connection, SignalReceiver* receiver, QString& e
             error = connection.lastError().message();
         }
     }
+    // The bus handles a connection's messages in order: once this call is answered, the
+    // subscriptions above are in effect, and no answer sent from now on is missed.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    connection.call(ping, QDBus::Block, 5000);
 }
 
 } // namespace
