@@ -5,6 +5,7 @@
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "frame/core/SpostaRecord.h"
 #include "frame/core/Seams.h"
 #include "platform/dataset/Field.h"
 
@@ -341,36 +342,10 @@ void insertOrdered(DataSet& dataSet, const FieldValues& values)
 bool moveOrdered(DataSet& dataSet, bool up, const QString& groupField, const QString& orderField,
     const QString& keyField)
 {
-    dataset::ControlsDisabler quiet(dataSet);
-    Routine::RegistraModifiche(dataSet);
-    if (dataSet.isEmpty())
-        return false;
-    Field* order = dataSet.fieldByName(orderField);
-    Field* key = dataSet.fieldByName(keyField);
-    Field* group = dataSet.findField(groupField);
-    const QVariant ownOrder = order->value();
-    const QVariant ownKey = key->value();
-    const QVariant ownGroup = group ? group->value() : QVariant(-1);
-
-    std::optional<QVariant> neighbourOrder;
-    if (up)
-        dataSet.prior();
-    else
-        dataSet.next();
-    const bool fellOff = up ? dataSet.bof() : dataSet.eof();
-    if (!fellOff && (!group || group->value() == ownGroup)) {
-        neighbourOrder = order->value();
-        dataSet.edit();
-        order->setValue(ownOrder);
-        dataSet.post();
-    }
-    if (dataSet.locate(keyField, ownKey) && neighbourOrder) {
-        dataSet.edit();
-        order->setValue(*neighbourOrder);
-        dataSet.post();
-        return true;
-    }
-    return false;
+    dataSet.checkBrowseMode();
+    const int before = dataSet.currentRow();
+    MethodsGenerali::SpostaRecord(dataSet, up, groupField, orderField, keyField);
+    return before >= 0 && dataSet.currentRow() != before;
 }
 
 QList<Bookmark> rowsToActOn(const DataSet& dataSet, const QList<Bookmark>& selected)

@@ -102,11 +102,10 @@ void appendOrdered(dataset::DataSet& dataSet, const FieldValues& values);
 /// ORDINE gets appendOrdered().
 void insertOrdered(dataset::DataSet& dataSet, const FieldValues& values);
 
-/// Moves the current record one place up or down by swapping its \a orderField with the previous
-/// or next record's (the neighbour is posted first, then the record is found again by \a keyField
-/// and posted). Nothing is swapped at the first record moving up, the last moving down, on an
-/// empty view, or when the dataset has \a groupField and the neighbour's group differs. The
-/// dataset's controls are disabled meanwhile. Returns true when the records were swapped.
+/// Moves the current record one place up or down (MethodsGenerali::SpostaRecord: its
+/// \a orderField is swapped with the previous or next record's, within \a groupField when the
+/// dataset has it), after posting a pending edit. Nothing moves at the first record moving up,
+/// the last moving down or on an empty view. Returns true when the record changed place.
 bool moveOrdered(dataset::DataSet& dataSet, bool up, const QString& groupField = QStringLiteral("PADRE"),
     const QString& orderField = QStringLiteral("ORDINE"), const QString& keyField = QStringLiteral("IDUNICO"));
 
