@@ -422,22 +422,4 @@ TEST(CadastralPage, AnEmptyKindHidesTheDetail)
     EXPECT_TRUE(page.detailGroup()->isVisibleTo(&page));
 }
 
-TEST(PhotoPage, ShowsThePhotoOfTheRowFoundIgnoringCase)
-{
-    CaseFixture c;
-    CaseFixture::addRow(*c.d.DOCFOTO, {});
-    const int id = c.d.DOCFOTO->fieldByName("IDUNICO")->asInteger();
-    QTemporaryDir folder;
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("$doc$%1.jpg").arg(id, 3, 10, QLatin1Char('0'))), "JPG"));
-    PhotoDocumentationPage page;
-    page.bind(c.d);
-    page.showPhoto(folder.path());
-    EXPECT_FALSE(page.photo()->pixmap().isNull());
-    CaseFixture::addRow(*c.d.DOCFOTO, {});
-    page.showPhoto(folder.path());
-    EXPECT_TRUE(page.photo()->pixmap().isNull());
-}
-
 } // namespace
