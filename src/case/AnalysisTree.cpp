@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "case/core/CaseControlNames.h"
@@ -42,9 +43,34 @@ public:
         const QVariant status = index.data(AnalysisTree::StatusRole);
         if (status.isValid()) {
             const QIcon icon = statuspictures::icon(status.toInt());
-            if (!icon.isNull())
-                icon.paint(painter, option.rect.adjusted(2, 2, -2, -2), Qt::AlignCenter);
+            if (!icon.isNull()) {
+                QRect picture(0, 0, 16, 16);
+                picture.moveCenter(option.rect.center());
+                icon.paint(painter, picture, Qt::AlignCenter);
+            }
         }
+    }
+
+    // QTreeView gives a delegate no width to wrap in, so the height of a wrapped caption is
+    // measured here against the width of the caption column at the node's depth.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() != 0)
+            return size;
+        int depth = 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            ++depth;
+        const int margin = m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 1;
+        const int width = m_tree->header()->sectionSize(0) - depth * m_tree->indentation() - 2 * margin;
+        if (width <= 0)
+            return size;
+        QFont font = option.font;
+        const QFontMetrics metrics(font);
+        const QRect text = metrics.boundingRect(
+            QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+        size.setHeight(qMax(size.height(), text.height() + 4));
+        return size;
     }
 
 private:
@@ -77,6 +103,12 @@ AnalysisTree::AnalysisTree(QWidget* parent)
     header()->setSectionResizeMode(1, QHeaderView::Fixed);
     header()->resizeSection(1, kStatusColumnWidth);
     setItemDelegate(new AnalysisTreeDelegate(this));
+    // Row heights of wrapped captions depend on the column width, which QTreeView does not
+    // recompute on its own.
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        scheduleDelayedItemsLayout();
+        updateGeometry();
+    });
 
     QList<QTreeWidgetItem*> made;
     for (const casenav::TreeNode& n : casenav::treeNodes()) {
@@ -194,6 +226,7 @@ void AnalysisTree::resizeEvent(QResizeEvent* event)
 {
     QTreeWidget::resizeEvent(event);
     // Wrapped captions change the height the tree needs.
+    scheduleDelayedItemsLayout();
     updateGeometry();
 }
 

@@ -24,11 +24,14 @@
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
 #include "case/core/CaseNavigation.h"
+#include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
+#include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldBinder.h"
 
 using namespace Qt::StringLiterals;
 namespace cc = casecontrols;
@@ -139,14 +142,6 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
     connect(ui->dxNavBar1->analysisTree(), &AnalysisTree::focusedNodeChanged, this,
         &TPraticaForm::cxTreeListANALISIFocusedNodeChanged);
     connect(ui->cxPageControlMAIN, &QStackedWidget::currentChanged, this, &TPraticaForm::cxPageControlMAINChange);
-    if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
-        if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
-            connect(cadastral, SIGNAL(currentChanged(int)), this, SLOT(cxPageControlIPOCATASTALEChange(int)));
-    }
-    if (auto* natura = findChild<QComboBox*>(cc::cxDBComboBoxNATURA)) {
-        connect(natura, &QComboBox::currentTextChanged, this,
-            [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
-    }
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
@@ -271,6 +266,16 @@ bool TPraticaForm::InizializzaDocumento(QString* cErrore)
     // The shared key, wheel and hint-command handlers are given to the controls here once they
     // exist, together with the "Modifica avanzata" button of the long-text editors.
 
+    if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
+        if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
+            connect(cadastral, SIGNAL(currentChanged(int)), this, SLOT(cxPageControlIPOCATASTALEChange(int)),
+                Qt::UniqueConnection);
+    }
+    if (auto* natura = findChild<QComboBox*>(cc::cxDBComboBoxNATURA)) {
+        connect(natura, &QComboBox::currentTextChanged, this,
+            [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
+    }
+    // On the conclusions page the judgements are only shown.
     for (const analysis::Analysis& a : analysis::analyses()) {
         if (auto* box = findChild<QComboBox*>(a.judgementBox))
             box->installEventFilter(new ShowOnlyFilter(box));
@@ -281,8 +286,14 @@ bool TPraticaForm::InizializzaDocumento(QString* cErrore)
 
 bool TPraticaForm::ApriTutto(QString* cErrore)
 {
-    // Older case files get their widened fields here, before they are read, once the upgrade
-    // routine of the container is available (AggiornaStrutturaPratica(cArchivioPath)).
+    // Older case files get their widened fields before they are read.
+    QString upgradeError;
+    const bool upgraded = AggiornaStrutturaPratica(cArchivioPath, &upgradeError);
+    if (!upgraded && !m_loaded) {
+        if (cErrore)
+            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + upgradeError;
+        return false;
+    }
 
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
@@ -387,10 +398,7 @@ void TPraticaForm::setAnalysisHandlers(bool attached)
 bool TPraticaForm::postPendingEdits(QString* error)
 {
     try {
-        for (dataset::DataSet* ds : findChildren<dataset::DataSet*>()) {
-            if (ds->isActive() && isEditing(ds))
-                ds->post();
-        }
+        Routine::RegistraTuttiDataset(this);
     } catch (const dataset::DataSetError& e) {
         if (error)
             *error = e.message();
@@ -817,6 +825,17 @@ void TPraticaForm::cxPageControlIPOCATASTALEChange(int index)
             ClientDataSetDATI->post();
         } catch (const dataset::DataSetError& e) {
             MostraErrore(e.message());
+        }
+    }
+    // Each sub-page has its own general considerations.
+    if (QWidget* memo = findChild<QWidget*>(cc::cxDBMemoNOTEIPOCATASTALI)) {
+        const QString notes = u"NOTEIPOCATASTALI"_s + QString::number(index + 1);
+        for (dataset::FieldBinder* binder : findChildren<dataset::FieldBinder*>()) {
+            if (binder->dataSet() == ClientDataSetDATI && !binder->fieldOf(memo).isEmpty()
+                && binder->fieldOf(memo) != notes) {
+                binder->unbind(memo);
+                binder->bind(memo, notes);
+            }
         }
     }
     setCadastralRange(index + 1);

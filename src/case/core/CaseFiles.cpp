@@ -5,6 +5,7 @@
 
 #include "frame/core/CaseFolder.h"
 #include "frame/core/CaseSchema.h"
+#include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
@@ -17,28 +18,6 @@ namespace {
     {
         if (out)
             *out = value;
-    }
-
-    void defineIndexes(dataset::DataSet& ds, const QString& fileName)
-    {
-        ds.clearIndexes();
-        const caseschema::CaseFileSchema* schema = caseschema::findCaseFile(fileName);
-        if (!schema)
-            return;
-        bool hasPrimary = false;
-        for (const caseschema::CaseIndex& index : schema->indexes) {
-            if (index.name.isEmpty())
-                continue;
-            dataset::IndexOptions options;
-            if (index.primary)
-                options |= dataset::IndexOption::Primary;
-            if (index.unique)
-                options |= dataset::IndexOption::Unique;
-            ds.addIndex(index.name, index.fields, options);
-            hasPrimary = hasPrimary || index.name == QLatin1String("PrimaryIndex");
-        }
-        if (hasPrimary)
-            ds.setIndexName(QStringLiteral("PrimaryIndex"));
     }
 
     QString pathFor(const QString& folder, const QString& fileName)
@@ -63,7 +42,8 @@ bool loadCaseFiles(const QString& folder, const QList<Slot>& files, QList<datase
         } else {
             try {
                 slot.dataSet->loadFromFile(path);
-                defineIndexes(*slot.dataSet, slot.fileName);
+                if (const caseschema::CaseFileSchema* schema = caseschema::findCaseFile(slot.fileName))
+                    defineCaseIndexes(*slot.dataSet, *schema);
             } catch (const dataset::DataSetError& e) {
                 reason = e.message();
             }

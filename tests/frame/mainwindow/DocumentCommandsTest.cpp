@@ -1,15 +1,15 @@
 // New, open, save, save-as and close of case documents through the main window's commands.
 
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTableWidget>
-#include <QTimer>
-
 #include "MainWindowFixture.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/RoutFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/PrivateSessionBus.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -208,7 +208,8 @@ TEST_F(DocumentCommands, SaveThatFailsShowsTheErrorAndKeepsTheCaseModified)
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Error);
     EXPECT_TRUE(pratica->lPraticaModificata);
-    EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6") << "the name of a document never written";
+    EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6")
+        << "the name of a document never written";
     EXPECT_TRUE(pratica->isEnabled());
     EXPECT_EQ(pratica->windowTitle(), "Nuovo documento");
 }
@@ -353,7 +354,8 @@ TEST_F(DocumentCommands, ClosingTheMainWindowSavesTheBackgroundWindowItself)
     EXPECT_TRUE(form().close());
     // Last opened first: the window in the background is asked and saved while the other is
     // still the active one.
-    EXPECT_EQ(m_boxes.texts(), (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
+    EXPECT_EQ(m_boxes.texts(),
+        (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Sfondo.KR6", "COMUNE"), "Como");
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Attivo.KR6", "COMUNE"), "Lecco");
     EXPECT_EQ(form().nMdiChilds, 0);
