@@ -29,8 +29,8 @@ public:
     int subPageIndex() const;
     /// Shows the sub-page \a index (0 to 3).
     void setSubPageIndex(int index);
-    /// Sets the list's range to the documents of the sub-page shown again (after the datasets
-    /// were frozen for printing, for instance).
+    /// Sets the list's range to the documents of the sub-page shown, as choosing the page does
+    /// (binding leaves the list unranged) and as unfreezing the datasets does again.
     void applySubPageRange();
 
 private:

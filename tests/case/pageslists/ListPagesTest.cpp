@@ -379,6 +379,10 @@ TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
     QWidget* mortgage = page.findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA"));
     ASSERT_TRUE(mortgage);
 
+    // Loading leaves the list unranged; choosing the page ranges it.
+    EXPECT_FALSE(docs.hasRange());
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    page.applySubPageRange();
     EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_FALSE(mortgage->isVisibleTo(&page));
 
@@ -417,6 +421,8 @@ TEST(CadastralPage, AnEmptyKindHidesTheDetail)
     CaseFixture::addRow(*c.d.IPOCATASTALE, { { "TIPO", 2 } });
     CadastralDocumentsPage page;
     page.bind(c.d);
+    page.applySubPageRange();
+    page.updateDetailVisibility();
     EXPECT_FALSE(page.detailGroup()->isVisibleTo(&page));
     page.setSubPageIndex(1);
     EXPECT_TRUE(page.detailGroup()->isVisibleTo(&page));
