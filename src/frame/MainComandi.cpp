@@ -365,8 +365,13 @@ CaseWindow* TMainForm::btnApriClick(QObject* Sender)
 
 bool TMainForm::btnSalvaClick(CaseWindow* pratica, bool salvaConNome)
 {
+    return salvaPratica(pratica, salvaConNome) == SaveOutcome::Saved;
+}
+
+TMainForm::SaveOutcome TMainForm::salvaPratica(CaseWindow* pratica, bool salvaConNome)
+{
     if (!pratica)
-        return false;
+        return SaveOutcome::NotWritten;
     Settaggi::cFileInUso.clear();
     const bool conNome = salvaConNome || isNewDocument(pratica->cNomeFilePraticaKR);
     QString documento = pratica->cNomeFilePraticaKR;
@@ -416,7 +421,11 @@ bool TMainForm::btnSalvaClick(CaseWindow* pratica, bool salvaConNome)
         MostraErrore(errore);
     if (!Settaggi::cFileInUso.isEmpty())
         MostraMessaggio(maincommands::filesInUseMessage(Settaggi::cFileInUso));
-    return scritto && errore.isEmpty() && Settaggi::cFileInUso.isEmpty();
+    if (!errore.isEmpty())
+        return SaveOutcome::Failed;
+    if (!scritto)
+        return SaveOutcome::NotWritten;
+    return Settaggi::cFileInUso.isEmpty() ? SaveOutcome::Saved : SaveOutcome::FilesInUse;
 }
 
 void TMainForm::btnChiudiClick()

@@ -173,7 +173,8 @@ TEST_F(DocumentCommands, SaveAsCancelledWritesNothingAndKeepsTheCaseModified)
 {
     MinimalCaseWindow* pratica = newCase();
     setDato(pratica, "COMUNE", "Lucca");
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false)); // the dialog is cancelled
+    EXPECT_EQ(
+        form().salvaPratica(pratica, false), TMainForm::SaveOutcome::NotWritten); // the dialog is cancelled
     EXPECT_EQ(m_dialogs.saves().size(), 1);
     EXPECT_TRUE(pratica->lPraticaModificata);
     EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6");
@@ -204,7 +205,7 @@ TEST_F(DocumentCommands, SaveThatFailsShowsTheErrorAndKeepsTheCaseModified)
     setDato(pratica, "COMUNE", "Siena");
     // A folder that does not exist cannot take the document.
     m_dialogs.answerSave(dataPath() + "/Manca/Bloccato.KR6");
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false));
+    EXPECT_EQ(form().salvaPratica(pratica, false), TMainForm::SaveOutcome::Failed);
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Error);
     EXPECT_TRUE(pratica->lPraticaModificata);
@@ -224,7 +225,7 @@ TEST_F(DocumentCommands, FilesInUseAreListedAndKeepTheCaseModified)
     writeFile(pratica->cArchivioPath + "/$ALT$001-relazione.odt", "odt");
     writeFile(pratica->cArchivioPath + "/.~lock.$ALT$001-relazione.odt#", "lock");
 
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false));
+    EXPECT_EQ(form().salvaPratica(pratica, false), TMainForm::SaveOutcome::FilesInUse);
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Information);
     EXPECT_EQ(m_boxes.shown()[0].text,
