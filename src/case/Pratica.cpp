@@ -6,11 +6,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 #include "case/NavigationBar.h"
 #include "case/PraticaHost.h"
 #include "case/core/AnalysisRules.h"
+#include "case/core/AttachmentFiles.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
@@ -145,6 +148,7 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
+    creaActionList1();
 
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
@@ -478,12 +482,6 @@ void TPraticaForm::ScongelaTutto(bool lParziale)
     }
 }
 
-void TPraticaForm::Trafficator(int nAction, const QString& cFileName)
-{
-    Q_UNUSED(nAction);
-    Q_UNUSED(cFileName);
-}
-
 // --- Dataset handlers ---------------------------------------------------------------------------
 
 void TPraticaForm::ClientDataSetAfterPost(dataset::DataSet* dataSet)
@@ -563,11 +561,21 @@ void TPraticaForm::AggiornaImmagineDocFoto()
 
 void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
 {
-    // The attachment list of the current record is filled by the attachment commands; until
-    // they exist the list stays as the page made it.
-    Q_UNUSED(gridName);
-    Q_UNUSED(dataSet);
-    Q_UNUSED(prefix);
+    auto* view = findChild<QAbstractItemView*>(gridName);
+    auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
+    if (!model)
+        return;
+    model->removeRows(0, model->rowCount());
+    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+        return;
+    const dataset::Field* id = dataSet->findField(u"IDUNICO"_s);
+    if (!id || id->isNull())
+        return;
+    // Column 0 the name shown, column 1 the full path.
+    for (const QString& path : attachments::filesOf(cArchivioPath, prefix, id->asLargeInt())) {
+        const QString name = QFileInfo(path).fileName();
+        model->appendRow({ new QStandardItem(attachments::shownName(name, prefix)), new QStandardItem(path) });
+    }
 }
 
 void TPraticaForm::AggiornaRegistroDocumenti()

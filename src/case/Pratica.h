@@ -11,8 +11,10 @@
 #include "case/core/PraticaDatasets.h"
 #include "platform/dataset/DataSet.h"
 
+class ActionShortcutScope;
 class CasePage;
 class NavigationBar;
+class QAction;
 class PraticaHost;
 class QStackedWidget;
 class QTimer;
@@ -112,9 +114,47 @@ public:
     /// sub-page shown first) and enables its controls; a position no longer valid gives the
     /// first record.
     void ScongelaTutto(bool lParziale = false);
-    /// Runs the numbered case action \a nAction with \a cFileName (the actions are not built yet:
-    /// does nothing).
+    /// Runs the numbered case action \a nAction (1 to caseactions::kNumeroAzioni) after giving it
+    /// \a cFileName as its hint (its status tip); any other number is ignored.
     void Trafficator(int nAction, const QString& cFileName);
+
+    /// \name Numbered actions and record editing (PraticaAzioni.cpp)
+    ///@{
+    /// `ActionList1`: the numbered actions, entry i being number i + 1 (caseactions::caseActions()).
+    QList<QAction*> ActionList1;
+    /// The subject clipboard `ClientDataSetSOGGETTICOPIA` of the main window, shared by the case
+    /// windows (not owned). Without one the windows share a clipboard of their own.
+    void setSubjectClipboard(dataset::DataSet* clipboard) { m_subjectClipboard = clipboard; }
+    dataset::DataSet* subjectClipboard() const;
+    void ActionTagliaExecute(QObject* Sender);
+    void ActionDuplicaExecute(QObject* Sender);
+    void ActionAppendiExecute(QObject* Sender);
+    void ActionInserisciExecute(QObject* Sender);
+    void ActionEliminaExecute(QObject* Sender);
+    void ActionSpostaSuExecute(QObject* Sender);
+    void ActionUNDOExecute(QObject* Sender);
+    void ActionAppendiArchivioExecute(QObject* Sender);
+    void ActionVISUALIZZAEDITORExecute(QObject* Sender);
+    void ActionRinominaExecute(QObject* Sender);
+    void ActionRicercaImmobileExecute(QObject* Sender);
+    void ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender);
+    void ActionStampaDocDaRichiedereAcquirenteExecute(QObject* Sender);
+    void ActionInserisciArchivioProfessionistaExecute(QObject* Sender);
+    /// The actions whose subject is not part of the program yet show caseactions::AzioneNonDisponibile().
+    void ActionStampaBrogliaccioImmobiliExecute(QObject* Sender);
+    void ActionEsportaBrogliaccioXLSExecute(QObject* Sender);
+    void ActionImportaVisuraPDFExecute(QObject* Sender);
+    void ActionImportaVisuraXMLExecute(QObject* Sender);
+    void ActionImportazioneZELTExecute(QObject* Sender);
+    void ActionImportazioneTecnicoZELTExecute(QObject* Sender);
+    void ActionImportaTOLVExecute(QObject* Sender);
+    void ActionStampaFascicoloExecute(QObject* Sender);
+    void ActionComposizioneTestiBaseExecute(QObject* Sender);
+    void ActionImportazioneDaAltraPraticaKR6Execute(QObject* Sender);
+    void ActionImportaKR1Execute(QObject* Sender);
+    void ActionImportaKR3Execute(QObject* Sender);
+    void ActionComponiRelazioneExecute(QObject* Sender);
+    ///@}
 
     /// The after-post handler: marks the case modified and refreshes the dataset's detail group.
     void ClientDataSetAfterPost(dataset::DataSet* dataSet);
@@ -187,6 +227,7 @@ private:
     bool postPendingEdits(QString* error);
     void FormDestroy();
     void showHelp();
+    void creaActionList1();
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     PraticaHost* m_host = nullptr;
@@ -202,4 +243,6 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_destroyed = false;
+    QPointer<dataset::DataSet> m_subjectClipboard;
+    ActionShortcutScope* m_shortcutScope = nullptr;
 };
