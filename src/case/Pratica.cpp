@@ -3,10 +3,10 @@
 #include "ui_Pratica.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -18,12 +18,13 @@
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
-#include "case/PraticaHost.h"
+#include "case/PhotoDocumentationPage.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
 #include "case/core/CaseNavigation.h"
+#include "frame/Main.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -94,10 +95,21 @@ bool isEditing(const dataset::DataSet* ds)
 
 // --- Creation, showing, destruction ------------------------------------------------------------
 
-TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+TPraticaForm::PageFactory& pageFactory()
+{
+    static TPraticaForm::PageFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void TPraticaForm::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
+
+TPraticaForm::TPraticaForm(QWidget* parent)
+    : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
-    , m_host(host)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,7 +141,7 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = createCasePages(this);
+    m_pages = pageFactory() ? pageFactory()(this) : createCasePages(this);
     for (CasePage* page : std::as_const(m_pages)) {
         QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
         if (sheet && sheet->layout())
@@ -152,14 +164,21 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
         if (QWidget* control = findChild<QWidget*>(name))
             control->setProperty("currentIndex", 0);
     }
-
-    if (m_host)
-        m_host->caseWindowCreated(*this);
 }
 
 TPraticaForm::~TPraticaForm()
 {
-    FormDestroy();
+    if (cArchivioPath.isEmpty())
+        return;
+    if (lPraticaModificata) {
+        MostraMessaggio(u"Le modifiche a "_s + documentName()
+            + u" non sono state salvate: i file della pratica restano nella cartella "_s
+            + QDir::toNativeSeparators(cArchivioPath));
+    } else {
+        casefiles::deleteWorkFolder(cArchivioPath);
+    }
+    // The folder is dealt with here, never again by the base class.
+    cArchivioPath.clear();
 }
 
 dataset::DataSet* TPraticaForm::makeDataSet(const char* key)
@@ -177,31 +196,6 @@ void TPraticaForm::showEvent(QShowEvent* event)
     m_shown = true;
     aTbPos = QList<dataset::Bookmark>(20);
     TimerNASCONDI->start();
-}
-
-void TPraticaForm::FormDestroy()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    const QString name = documentName();
-    if (lPraticaModificata) {
-        // Destroyed without a close (the program is ending): last chance to save.
-        if (ChiediOkAnnulla(u"Salvare le modifiche a "_s + name + u"?"_s, MessageButton::Cancel) && m_host) {
-            if (m_host->saveCase(*this) == PraticaHost::SaveOutcome::Saved)
-                lPraticaModificata = false;
-        }
-        if (lPraticaModificata && !cArchivioPath.isEmpty()) {
-            MostraMessaggio(u"Le modifiche a "_s + name + u" non sono state salvate: i file della pratica restano "
-                                                          u"nella cartella "_s
-                + QDir::toNativeSeparators(cArchivioPath));
-        }
-    }
-    if (m_host)
-        m_host->removeFromWindowList(*this);
-    if (!lPraticaModificata && !cArchivioPath.isEmpty())
-        casefiles::deleteWorkFolder(cArchivioPath);
-    // The scanner session of the window, once scanning exists, ends here.
 }
 
 // --- Public accessors ---------------------------------------------------------------------------
@@ -258,11 +252,15 @@ int TPraticaForm::currentHelpTopic() const
 
 // --- Initialisation and loading -----------------------------------------------------------------
 
-bool TPraticaForm::InizializzaDocumento(QString* cErrore)
+void TPraticaForm::InizializzaDocumento()
 {
     // The scanner session of the window, once scanning exists, is created here.
-    if (m_host)
-        m_host->addToWindowList(*this);
+    if (MainForm) {
+        if (!m_comuniForLookup)
+            m_comuniForLookup = MainForm->ClientDataSetCOMUNIFORLOOKUP;
+        if (!m_qualitaTerreni)
+            m_qualitaTerreni = MainForm->ClientDataSetQUALITATERRENI;
+    }
     // The shared key, wheel and hint-command handlers are given to the controls here once they
     // exist, together with the "Modifica avanzata" button of the long-text editors.
 
@@ -281,19 +279,16 @@ bool TPraticaForm::InizializzaDocumento(QString* cErrore)
             box->installEventFilter(new ShowOnlyFilter(box));
     }
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
-    return ApriTutto(cErrore);
+    ApriTutto();
 }
 
-bool TPraticaForm::ApriTutto(QString* cErrore)
+void TPraticaForm::ApriTutto()
 {
+    const QString refused = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR;
     // Older case files get their widened fields before they are read.
     QString upgradeError;
-    const bool upgraded = AggiornaStrutturaPratica(cArchivioPath, &upgradeError);
-    if (!upgraded && !m_loaded) {
-        if (cErrore)
-            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + upgradeError;
-        return false;
-    }
+    if (!AggiornaStrutturaPratica(cArchivioPath, &upgradeError) && !m_loaded)
+        throw dataset::DataSetError(dataset::DataSetError::Kind::File, refused + u":\r\n"_s + upgradeError);
 
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
@@ -304,11 +299,8 @@ bool TPraticaForm::ApriTutto(QString* cErrore)
     QString failingFile;
     QString reason;
     if (!casefiles::loadCaseFiles(cArchivioPath, files, &loaded, &failingFile, &reason)) {
-        if (cErrore) {
-            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + failingFile
-                + u": "_s + reason;
-        }
-        return false;
+        throw dataset::DataSetError(
+            dataset::DataSetError::Kind::File, refused + u":\r\n"_s + failingFile + u": "_s + reason);
     }
 
     for (dataset::DataSet* ds : std::as_const(loaded))
@@ -335,7 +327,6 @@ bool TPraticaForm::ApriTutto(QString* cErrore)
     }
     for (const casenav::ListInfo& l : casenav::lists())
         updateDetailGroup(QString::fromLatin1(l.key));
-    return true;
 }
 
 void TPraticaForm::wireDataSet(dataset::DataSet* ds)
@@ -395,32 +386,34 @@ void TPraticaForm::setAnalysisHandlers(bool attached)
 
 // --- Saving, freezing ---------------------------------------------------------------------------
 
-bool TPraticaForm::postPendingEdits(QString* error)
+void TPraticaForm::RegistraTuttiDataset()
 {
     try {
         Routine::RegistraTuttiDataset(this);
     } catch (const dataset::DataSetError& e) {
-        if (error)
-            *error = e.message();
-        return false;
+        MostraErrore(e.message());
     }
-    return true;
 }
 
-bool TPraticaForm::SalvaTutto(QString* cErrore)
+void TPraticaForm::SalvaTutto()
 {
-    if (!m_loaded) {
-        if (cErrore)
-            *cErrore = u"La pratica "_s + documentName() + u" non è stata caricata"_s;
-        return false;
-    }
-    if (!postPendingEdits(cErrore))
-        return false;
+    using dataset::DataSetError;
+    if (!m_loaded)
+        throw DataSetError(DataSetError::Kind::Inactive, u"La pratica "_s + documentName() + u" non è stata caricata"_s);
+    Routine::RegistraTuttiDataset(this);
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
     for (const casenav::CaseFile& f : casenav::saveOrder())
         files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
-    return casefiles::saveCaseFiles(cArchivioPath, files, cErrore);
+    QString error;
+    if (!casefiles::saveCaseFiles(cArchivioPath, files, &error))
+        throw DataSetError(DataSetError::Kind::File, error);
+}
+
+void TPraticaForm::ImportaDatiDaZeltStudioTecnico(companion::Answer answer)
+{
+    // The companion program's subjects and technician are taken by the exchange work.
+    Q_UNUSED(answer);
 }
 
 void TPraticaForm::CongelaTutto(bool lParziale)
@@ -478,10 +471,44 @@ void TPraticaForm::ScongelaTutto(bool lParziale)
     }
 }
 
-void TPraticaForm::Trafficator(int nAction, const QString& cFileName)
+void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
 {
-    Q_UNUSED(nAction);
     Q_UNUSED(cFileName);
+    const casenav::PageInfo* page = casenav::pageInfo(currentTabSheet());
+    dataset::DataSet* ds = page && page->listDataSet
+        ? casenav::dataSetByKey(datasets(), QString::fromLatin1(page->listDataSet))
+        : nullptr;
+    if (!ds || !ds->isActive())
+        return;
+    try {
+        switch (nAction) {
+        case 5: { // append
+            ds->append();
+            if (ds == ClientDataSetSOGGETTI || ds == ClientDataSetIPOCATASTALE) {
+                const QWidget* grid
+                    = findChild<QWidget*>(ds == ClientDataSetSOGGETTI ? cc::cxGridSOGGETTI : cc::cxGridIPOCATASTALE);
+                const int tag = grid ? grid->property(cc::kTagProperty).toInt() : 0;
+                if (dataset::Field* tipo = ds->findField(u"TIPO"_s))
+                    tipo->setAsInteger(ds == ClientDataSetIPOCATASTALE ? cadastralSubPageShown() + 1 : tag + 1);
+            }
+            ds->post();
+            if (ds->findField(u"ORDINE"_s) && ds->findField(u"IDUNICO"_s))
+                Routine::CopiaValoreCampo(*ds, u"IDUNICO"_s, u"ORDINE"_s);
+            break;
+        }
+        case 7: // delete
+            if (!ds->isEmpty() && ChiediSiNo(u"Eliminare il record selezionato?"_s, MessageButton::No))
+                ds->deleteRecord();
+            break;
+        case 10: // undo
+            ds->undoLastChange(true);
+            break;
+        default:
+            break;
+        }
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+    }
 }
 
 // --- Dataset handlers ---------------------------------------------------------------------------
@@ -539,6 +566,12 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
 
 void TPraticaForm::AggiornaImmagineDocFoto()
 {
+    for (CasePage* page : std::as_const(m_pages)) {
+        if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page)) {
+            photos->showPhoto(cArchivioPath);
+            return;
+        }
+    }
     auto* box = findChild<QLabel*>(cc::cxImageDOCFOTO);
     if (!box)
         return;
@@ -854,8 +887,8 @@ void TPraticaForm::TimerNASCONDITimer()
 {
     TimerNASCONDI->stop();
     FieldCHECKANALISIChange(nullptr);
-    if (m_host)
-        m_host->hideCoverPanel();
+    if (MainForm)
+        MainForm->nascondiCopertura();
 }
 
 void TPraticaForm::showHelp()
@@ -870,45 +903,4 @@ void TPraticaForm::showHelp()
         path = casefolder::findFileIgnoringCase(Settaggi::cBinPath, u"help.chm"_s);
     if (!path.isEmpty())
         ApriFileAssociato(path);
-}
-
-// --- Closing ------------------------------------------------------------------------------------
-
-void TPraticaForm::closeEvent(QCloseEvent* event)
-{
-    if (m_closed) {
-        event->accept();
-        return;
-    }
-    QString error;
-    if (!postPendingEdits(&error)) {
-        // An edit that cannot be posted would be lost by closing.
-        MostraErrore(error);
-        event->ignore();
-        return;
-    }
-    if (lPraticaModificata) {
-        const int answer
-            = ChiediSiNoAnnulla(u"Salvare le modifiche a "_s + documentName() + u"?"_s, MessageButton::Yes);
-        update();
-        if (answer == mrYes) {
-            const PraticaHost::SaveOutcome outcome
-                = m_host ? m_host->saveCase(*this) : PraticaHost::SaveOutcome::Failed;
-            if (outcome != PraticaHost::SaveOutcome::Saved) {
-                lPraticaModificata = true;
-                event->ignore();
-                return;
-            }
-            lPraticaModificata = false;
-        } else if (answer == mrNo) {
-            lPraticaModificata = false;
-        } else {
-            event->ignore();
-            return;
-        }
-    }
-    m_closed = true;
-    if (m_host)
-        m_host->caseWindowClosed(*this);
-    event->accept();
 }
