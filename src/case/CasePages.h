@@ -5,6 +5,7 @@
 class CasePage;
 class QWidget;
 
-/// Every page of the case window's page control, unbound, owned by \a parent; the window puts
-/// each into the tab sheet its tabSheetName() names.
-QList<CasePage*> createCasePages(QWidget* parent = nullptr);
+/// Creates one page of each kind that exists, each with \a parent as parent; the case window puts
+/// every page into the tab sheet it names (CasePage::tabSheetName()). A tab sheet without a page
+/// stays empty.
+QList<CasePage*> createCasePages(QWidget* parent);

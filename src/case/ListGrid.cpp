@@ -31,6 +31,11 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const
     return dataset::DataSetModel::data(index, role);
 }
 
+Qt::ItemFlags ListGridModel::flags(const QModelIndex& index) const
+{
+    return dataset::DataSetModel::flags(index) & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+}
+
 namespace {
 
 void setUpListView(QTableView* view)

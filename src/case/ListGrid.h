@@ -26,6 +26,9 @@ public:
     void addTextColumn(const QString& fieldName, const QString& title, ColumnText text = {});
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    /// Read-only: the record is edited in the detail group, and the print mark is toggled by the
+    /// window's commands, not by a click on the check box.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QList<ColumnText> m_texts;

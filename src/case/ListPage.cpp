@@ -146,6 +146,12 @@ ListPage::ListPage(const ListPageSpec& spec, QWidget* parent)
 
 ListPage::~ListPage() = default;
 
+QGroupBox* ListPage::makeGroupBox(
+    const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body)
+{
+    return makeGroup(name, title, buttonHint, parent, body);
+}
+
 QString ListPage::code() const { return m_spec.gridName.mid(int(qstrlen("cxGrid"))); }
 
 QString ListPage::tabSheetName() const { return m_spec.tabSheet; }

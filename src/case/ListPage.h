@@ -56,6 +56,10 @@ public:
     QWidget* notesEditor() const { return m_notesEditor; }
 
 protected:
+    /// A titled group of the page's style, its caption in a header row with an optional button
+    /// (named \a name + "Button0", with the tooltip \a buttonHint); \a body receives its layout.
+    static QGroupBox* makeGroupBox(
+        const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body);
     /// Position in the page's main layout where a page may insert its own controls above the
     /// list and the detail.
     int listRowIndex() const { return m_listRowIndex; }

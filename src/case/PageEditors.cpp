@@ -78,5 +78,12 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Typing into an empty date starts from today's date with the day selected, so that the
+    // digits typed fill the day, the month and the year in turn.
+    if (date() == minimumDate() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        setDate(QDate::currentDate());
+        setCurrentSection(QDateTimeEdit::DaySection);
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
 }

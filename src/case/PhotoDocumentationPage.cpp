@@ -12,9 +12,8 @@
 PhotoDocumentationPage::PhotoDocumentationPage(QWidget* parent)
     : ListPage(*findListPageSpec(QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO")), parent)
 {
-    auto* group = new QGroupBox(QStringLiteral("Fotografia"), detailGroup());
-    group->setObjectName(QStringLiteral("dxLayoutControlDOCFOTOGroupFOTO"));
-    auto* layout = new QVBoxLayout(group);
+    QVBoxLayout* layout = nullptr;
+    QGroupBox* group = makeGroupBox(QStringLiteral("dxLayoutControlDOCFOTOGroupFOTO"), QStringLiteral("Fotografia"), {}, detailGroup(), &layout);
     m_photo = new QLabel(group);
     m_photo->setObjectName(QStringLiteral("cxImageDOCFOTO"));
     m_photo->setAlignment(Qt::AlignCenter);

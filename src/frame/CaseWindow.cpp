@@ -1,12 +1,12 @@
 #include "frame/CaseWindow.h"
 
-#include <QCloseEvent>
-#include <QMdiSubWindow>
-
 #include "frame/Main.h"
 #include "frame/core/MainCommands.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
 
 CaseWindow::CaseWindow(QWidget* parent)
     : QWidget(parent)
@@ -51,7 +51,8 @@ void CaseWindow::closeEvent(QCloseEvent* event)
 {
     RegistraTuttiDataset();
     if (lPraticaModificata) {
-        const int answer = ChiediSiNoAnnulla(maincommands::saveChangesQuestion(cNomeFilePraticaKR), MessageButton::Yes);
+        const int answer
+            = ChiediSiNoAnnulla(maincommands::saveChangesQuestion(cNomeFilePraticaKR), MessageButton::Yes);
         if (answer == mrCancel) {
             event->ignore();
             return;

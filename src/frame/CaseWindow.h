@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/companion/CompanionLink.h"
+
 #include <QString>
 #include <QWidget>
-
-#include "platform/companion/CompanionLink.h"
 
 class QMdiSubWindow;
 

@@ -16,8 +16,8 @@ struct FileDialogRequest
 
     friend bool operator==(const FileDialogRequest& a, const FileDialogRequest& b)
     {
-        return a.caption == b.caption && a.folder == b.folder && a.fileName == b.fileName && a.filter == b.filter
-            && a.defaultSuffix == b.defaultSuffix;
+        return a.caption == b.caption && a.folder == b.folder && a.fileName == b.fileName
+            && a.filter == b.filter && a.defaultSuffix == b.defaultSuffix;
     }
 };
 

@@ -39,7 +39,8 @@ InputBoxSeam* InputBoxSeam::setInstance(InputBoxSeam* seam)
     return previous;
 }
 
-std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& initial, QWidget* parent)
+std::optional<QString> InputBox(
+    const QString& caption, const QString& prompt, const QString& initial, QWidget* parent)
 {
     return InputBoxSeam::instance().getText(caption, prompt, initial, parent);
 }

@@ -123,6 +123,15 @@ public:
     /// for a "Nuovo documento". True when a document was written with every file; otherwise the
     /// case stays modified (a cancelled save-as leaves the flag as it was).
     bool btnSalvaClick(CaseWindow* pratica, bool salvaConNome);
+    /// How a save ended.
+    enum class SaveOutcome {
+        Saved, ///< the document was written with every file
+        NotWritten, ///< no document was written: no window, or the save-as dialog was cancelled
+        FilesInUse, ///< written, but files in use were left out (`cFileInUso` lists them)
+        Failed, ///< writing the datasets or the document failed (the error was shown)
+    };
+    /// btnSalvaClick() with the way the save ended.
+    SaveOutcome salvaPratica(CaseWindow* pratica, bool salvaConNome);
     /// Closes the active case window, if any.
     void btnChiudiClick();
     /// Closes the active case window, or the main window when none is open.

@@ -2,7 +2,28 @@
 // window list and tiling, forwarding to the case window, the file-driven submenus, the companion
 // program's answers and the service entries.
 
+#include "frame/CaseWindow.h"
+#include "frame/FileDialogs.h"
+#include "frame/InputBox.h"
 #include "frame/Main.h"
+#include "frame/MainServices.h"
+#include "frame/MinimalCaseWindow.h"
+#include "frame/RicercaAggiornamenti.h"
+#include "frame/core/FolderSettings.h"
+#include "frame/core/MainCommands.h"
+#include "frame/core/MenuFile.h"
+#include "frame/core/Mru.h"
+#include "frame/core/OpzioniValuta.h"
+#include "frame/core/PraticaVuota.h"
+#include "frame/core/RoutFile.h"
+#include "frame/core/RoutineFile.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Seams.h"
+#include "frame/core/Settaggi.h"
+#include "frame/core/SurfaceSchemes.h"
+#include "platform/companion/CompanionLink.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,29 +41,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
-
 #include <exception>
-
-#include "frame/CaseWindow.h"
-#include "frame/FileDialogs.h"
-#include "frame/InputBox.h"
-#include "frame/MainServices.h"
-#include "frame/MinimalCaseWindow.h"
-#include "frame/RicercaAggiornamenti.h"
-#include "frame/core/FolderSettings.h"
-#include "frame/core/MainCommands.h"
-#include "frame/core/MenuFile.h"
-#include "frame/core/Mru.h"
-#include "frame/core/PraticaVuota.h"
-#include "frame/core/RoutFile.h"
-#include "frame/core/RoutineFile.h"
-#include "frame/core/RoutineMessaggi.h"
-#include "frame/core/Seams.h"
-#include "frame/core/Settaggi.h"
-#include "frame/core/SurfaceSchemes.h"
-#include "platform/companion/CompanionLink.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/settings/SettingsStore.h"
 
 using maincommands::documentCaption;
 using maincommands::isNewDocument;
@@ -69,8 +68,7 @@ public:
 };
 
 /// Runs a function when the scope is left, also by an exception.
-template <typename F>
-class AtExit
+template <typename F> class AtExit
 {
 public:
     explicit AtExit(F f)
@@ -88,8 +86,7 @@ private:
 QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 /// A function of the services, or the notice that it is not available yet.
-template <typename Function, typename... Args>
-void call(TMainForm* form, const Function& function, Args&&... args)
+template <typename Function, typename... Args> void call(const Function& function, Args&&... args)
 {
     if (function)
         function(std::forward<Args>(args)...);
@@ -135,45 +132,48 @@ void TMainForm::FormCreateComandi()
 
     MainServices& s = mainServices();
     on("btnImpostazioni", [this, &s] {
-        call(this, s.MostraImpostazioni);
-        if (s.CaricaOpzioniValuta)
-            s.CaricaOpzioniValuta();
+        call(s.MostraImpostazioni);
+        QString errore;
+        if (!CaricaOpzioniValuta(&errore))
+            MostraErrore(errore);
     });
-    on("btnInfoSistema", [this, &s] { call(this, s.MostraInfoSistema); });
+    on("btnInfoSistema", [this, &s] { call(s.MostraInfoSistema); });
     on("btnDatabaseBrowser", [this, &s] {
         CaseWindow* pratica = casoAttivo();
-        call(this, s.MostraDBBrowser, pratica ? pratica->cArchivioPath : QString());
+        call(s.MostraDBBrowser, pratica ? pratica->cArchivioPath : QString());
     });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
     on("brnFinestreVerticali", [this] { brnFinestreVerticaliClick(); });
     on("btnFinestreCascata", [this] { btnFinestreCascataClick(); });
     on("btnHelp", [this] { btnHelpClick(); });
-    on("btnAbout", [this, &s] { call(this, s.MostraAbout); });
+    on("btnAbout", [this, &s] { call(s.MostraAbout); });
     on("btnCreaNuovoTestoBase", [this, &s] {
         if (!s.MostraSelezioneTestoBase) {
-            call(this, s.MostraSelezioneTestoBase);
+            call(s.MostraSelezioneTestoBase);
             return;
         }
         const QString testo = s.MostraSelezioneTestoBase();
         if (EsisteFile(testo))
-            call(this, s.MostraModificaTestiBase, testo);
+            call(s.MostraModificaTestiBase, testo);
     });
     on("btnCreaNuovoSchemaSuperfici", [this] { btnCreaNuovoSchemaSuperficiClick(); });
-    on("btnComuniZoneUrbanistiche", [this, &s] { call(this, s.MostraTabellaComuni); });
-    on("btnCRITERISUP", [this, &s] { call(this, s.MostraTabellaCriteriSuperfici, QString()); });
-    on("btnServitu", [this, &s] { call(this, s.MostraTabellaServitu); });
-    on("btnAltraDocumentazione", [this, &s] { call(this, s.MostraTabellaAltraDocumentazione); });
-    on("btnVincoli", [this, &s] { call(this, s.MostraTabellaVincoli); });
-    on("btnTabellaProfessionisti", [this, &s] { call(this, s.MostraTabellaProfessionisti); });
-    on("btnAssistenza", [this, &s] { call(this, s.MostraAssistenza); });
-    on("btnAssistenzaRemota", [this, &s] { call(this, s.AvviaAssistenzaRemota); });
+    on("btnComuniZoneUrbanistiche", [this, &s] { call(s.MostraTabellaComuni); });
+    on("btnCRITERISUP", [this, &s] { call(s.MostraTabellaCriteriSuperfici, QString()); });
+    on("btnServitu", [this, &s] { call(s.MostraTabellaServitu); });
+    on("btnAltraDocumentazione", [this, &s] { call(s.MostraTabellaAltraDocumentazione); });
+    on("btnVincoli", [this, &s] { call(s.MostraTabellaVincoli); });
+    on("btnTabellaProfessionisti", [this, &s] { call(s.MostraTabellaProfessionisti); });
+    on("btnAssistenza", [this, &s] { call(s.MostraAssistenza); });
+    on("btnAssistenzaRemota", [this, &s] { call(s.AvviaAssistenzaRemota); });
     on("btnUltimeNovita", [this] { apriPaginaWeb(QStringLiteral("ReleaseNotesUrl")); });
     on("btnConsultaFAQ", [this] { apriPaginaWeb(QStringLiteral("FaqUrl")); });
     on("btnManuale", [this] { apriPaginaWeb(QStringLiteral("ManualUrl")); });
 
     // Queued: the document opens once the timer's handler has finished.
-    connect(this, &TMainForm::documentoDaAprire, this, [this] { btnApriClick(m_timerOpen); }, Qt::QueuedConnection);
+    connect(
+        this, &TMainForm::documentoDaAprire, this, [this] { btnApriClick(m_timerOpen); },
+        Qt::QueuedConnection);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateItems);
     connect(qApp, &QApplication::focusChanged, this, [this] {
         if (QWidget* window = QApplication::activeWindow())
@@ -272,7 +272,8 @@ void TMainForm::UpdateItems()
     for (const char* name : { "btnSalva", "btnSalvaConNome", "btnChiudi" })
         azione(QString::fromLatin1(name))->setEnabled(on);
     QWidget* focus = QApplication::focusWidget();
-    azione(QStringLiteral("btnTaglia"))->setEnabled(on && focus && pratica->isAncestorOf(focus) && isTextEditor(focus));
+    azione(QStringLiteral("btnTaglia"))
+        ->setEnabled(on && focus && pratica->isAncestorOf(focus) && isTextEditor(focus));
 }
 
 CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString& folder)
@@ -364,8 +365,13 @@ CaseWindow* TMainForm::btnApriClick(QObject* Sender)
 
 bool TMainForm::btnSalvaClick(CaseWindow* pratica, bool salvaConNome)
 {
+    return salvaPratica(pratica, salvaConNome) == SaveOutcome::Saved;
+}
+
+TMainForm::SaveOutcome TMainForm::salvaPratica(CaseWindow* pratica, bool salvaConNome)
+{
     if (!pratica)
-        return false;
+        return SaveOutcome::NotWritten;
     Settaggi::cFileInUso.clear();
     const bool conNome = salvaConNome || isNewDocument(pratica->cNomeFilePraticaKR);
     QString documento = pratica->cNomeFilePraticaKR;
@@ -415,7 +421,11 @@ bool TMainForm::btnSalvaClick(CaseWindow* pratica, bool salvaConNome)
         MostraErrore(errore);
     if (!Settaggi::cFileInUso.isEmpty())
         MostraMessaggio(maincommands::filesInUseMessage(Settaggi::cFileInUso));
-    return scritto && errore.isEmpty() && Settaggi::cFileInUso.isEmpty();
+    if (!errore.isEmpty())
+        return SaveOutcome::Failed;
+    if (!scritto)
+        return SaveOutcome::NotWritten;
+    return Settaggi::cFileInUso.isEmpty() ? SaveOutcome::Saved : SaveOutcome::FilesInUse;
 }
 
 void TMainForm::btnChiudiClick()
@@ -537,17 +547,19 @@ void TMainForm::AggiungiMenu(QMenu* Sender, const QString& cPath, const QString&
     if (!Sender)
         return;
     Sender->clear();
-    const QList<menufile::Entry> entries = cPath.isEmpty() ? QList<menufile::Entry>() : menufile::entries(cPath, cExt, cExt2);
+    const QList<menufile::Entry> entries
+        = cPath.isEmpty() ? QList<menufile::Entry>() : menufile::entries(cPath, cExt, cExt2);
     for (const menufile::Entry& entry : entries) {
         auto* action = new QAction(entry.caption, Sender);
         action->setProperty(kDescrizione, entry.path);
         action->setStatusTip(entry.path);
         const QString path = entry.path;
         if (Sender == m_menuModificaTestiBase)
-            connect(action, &QAction::triggered, this, [this, path] { call(this, mainServices().MostraModificaTestiBase, path); });
+            connect(action, &QAction::triggered, this,
+                [this, path] { call(mainServices().MostraModificaTestiBase, path); });
         else if (Sender == m_menuModificaSchemiSuperfici)
             connect(action, &QAction::triggered, this,
-                [this, path] { call(this, mainServices().MostraTabellaCriteriSuperfici, path); });
+                [this, path] { call(mainServices().MostraTabellaCriteriSuperfici, path); });
         else
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
         Sender->addAction(action);
@@ -570,7 +582,8 @@ void TMainForm::costruisciMenuFile()
 
 void TMainForm::btnCreaNuovoSchemaSuperficiClick()
 {
-    const std::optional<QString> nome = InputBox(QStringLiteral("Crea schema superfici"), QStringLiteral("Nome dello schema:"), {}, this);
+    const std::optional<QString> nome
+        = InputBox(QStringLiteral("Crea schema superfici"), QStringLiteral("Nome dello schema:"), {}, this);
     if (!nome || nome->isEmpty())
         return;
     if (!surfaceschemes::isAcceptableName(*nome)) {
@@ -585,7 +598,7 @@ void TMainForm::btnCreaNuovoSchemaSuperficiClick()
     if (!surfaceschemes::copyTemplate(schema, &errore))
         MostraErrore(errore);
     if (EsisteFile(schema)) {
-        call(this, mainServices().MostraTabellaCriteriSuperfici, schema);
+        call(mainServices().MostraTabellaCriteriSuperfici, schema);
         AggiungiMenu(m_menuModificaSchemiSuperfici, surfaceschemes::folder(), QStringLiteral("CDS"));
     }
 }
@@ -599,7 +612,8 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
     const settings::SettingsStore machine(settings::Scope::Machine, settings::Access::ReadOnly);
     const QString address = machine.readString(QStringLiteral("Web"), settingName);
     const QUrl url = QUrl::fromUserInput(address);
-    if (address.isEmpty() || !url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (address.isEmpty() || !url.isValid()
+        || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         MostraMessaggio(QStringLiteral("Indirizzo della pagina non impostato"));
         return;
     }

@@ -1,6 +1,9 @@
 // The main window's menus, tool bar, cover panel and companion link.
 
 #include "frame/Main.h"
+#include "frame/core/CaseSchema.h"
+#include "platform/companion/CompanionLink.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,10 +16,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-
-#include "frame/core/CaseSchema.h"
-#include "platform/companion/CompanionLink.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace {
 
@@ -96,7 +95,8 @@ void TMainForm::creaComandi()
 
     // File
     nuovaAzione(QStringLiteral("btnNuovo"), QStringLiteral("Nuovo documento"));
-    nuovaAzione(QStringLiteral("btnApri"), QStringLiteral("&Apri documento ..."), QKeySequence(Qt::CTRL | Qt::Key_F12));
+    nuovaAzione(QStringLiteral("btnApri"), QStringLiteral("&Apri documento ..."),
+        QKeySequence(Qt::CTRL | Qt::Key_F12));
     nuovaAzione(QStringLiteral("btnChiudi"), QStringLiteral("&Chiudi documento"));
     nuovaAzione(QStringLiteral("btnSalva"), QStringLiteral("&Salva"), QKeySequence(Qt::CTRL | Qt::Key_S));
     nuovaAzione(QStringLiteral("btnSalvaConNome"), QStringLiteral("Salva con &nome ..."));
@@ -107,46 +107,66 @@ void TMainForm::creaComandi()
     nuovaAzione(QStringLiteral("btnCopia"), QStringLiteral("&Copia"), QKeySequence(Qt::CTRL | Qt::Key_C));
     nuovaAzione(QStringLiteral("btnIncolla"), QStringLiteral("&Incolla"), QKeySequence(Qt::CTRL | Qt::Key_V));
     nuovaAzione(QStringLiteral("btnDuplica"), QStringLiteral("Duplica"), QKeySequence(Qt::Key_F7));
-    nuovaAzione(QStringLiteral("btnAppendi"), QStringLiteral("Appendi"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    nuovaAzione(QStringLiteral("btnInserisci"), QStringLiteral("Inserisci"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    nuovaAzione(QStringLiteral("btnElimina"), QStringLiteral("Elimina"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    nuovaAzione(QStringLiteral("btnUndo"), QStringLiteral("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z))->setVisible(false);
+    nuovaAzione(
+        QStringLiteral("btnAppendi"), QStringLiteral("Appendi"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    nuovaAzione(QStringLiteral("btnInserisci"), QStringLiteral("Inserisci"),
+        QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    nuovaAzione(
+        QStringLiteral("btnElimina"), QStringLiteral("Elimina"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    nuovaAzione(QStringLiteral("btnUndo"), QStringLiteral("Annulla"), QKeySequence(Qt::CTRL | Qt::Key_Z))
+        ->setVisible(false);
     nuovaAzione(QStringLiteral("btnSpostaSu"), QStringLiteral("Sposta su"));
     nuovaAzione(QStringLiteral("btnSpostaGiu"), QStringLiteral("Sposta giù"));
 
     // Operazioni
-    nuovaAzione(QStringLiteral("btnImportaAltraPraticaKR6"), QStringLiteral("Importazione dati da altra pratica ..."));
-    nuovaAzione(QStringLiteral("btnImportaKR1"), QStringLiteral("Importazione dati da ") + kProgrammaKR1 + QStringLiteral(" ..."));
-    nuovaAzione(QStringLiteral("btnImportaKR3"), QStringLiteral("Importazione dati da ") + kProgrammaKR3 + QStringLiteral(" ..."));
-    nuovaAzione(QStringLiteral("btnImportazioneTOLV"), QStringLiteral("Importazione dati da ") + kProgrammaTOLV + QStringLiteral(" ..."));
-    nuovaAzione(QStringLiteral("btnImportazioneZELT"), QStringLiteral("Importazione committenti da ZELT Studio Tecnico ..."));
-    nuovaAzione(QStringLiteral("btnImportazioneTecnicoZELT"), QStringLiteral("Importazione dati del tecnico da ZELT Studio Tecnico ..."));
-    nuovaAzione(QStringLiteral("btnImportaVisura"), QStringLiteral("Importazione dati immobili da visura catastale (PDF) ..."));
-    nuovaAzione(QStringLiteral("btnImportaVisuraXML"), QStringLiteral("Importazione dati immobili da visura catastale (XML) ..."));
+    nuovaAzione(QStringLiteral("btnImportaAltraPraticaKR6"),
+        QStringLiteral("Importazione dati da altra pratica ..."));
+    nuovaAzione(QStringLiteral("btnImportaKR1"),
+        QStringLiteral("Importazione dati da ") + kProgrammaKR1 + QStringLiteral(" ..."));
+    nuovaAzione(QStringLiteral("btnImportaKR3"),
+        QStringLiteral("Importazione dati da ") + kProgrammaKR3 + QStringLiteral(" ..."));
+    nuovaAzione(QStringLiteral("btnImportazioneTOLV"),
+        QStringLiteral("Importazione dati da ") + kProgrammaTOLV + QStringLiteral(" ..."));
+    nuovaAzione(QStringLiteral("btnImportazioneZELT"),
+        QStringLiteral("Importazione committenti da ZELT Studio Tecnico ..."));
+    nuovaAzione(QStringLiteral("btnImportazioneTecnicoZELT"),
+        QStringLiteral("Importazione dati del tecnico da ZELT Studio Tecnico ..."));
+    nuovaAzione(QStringLiteral("btnImportaVisura"),
+        QStringLiteral("Importazione dati immobili da visura catastale (PDF) ..."));
+    nuovaAzione(QStringLiteral("btnImportaVisuraXML"),
+        QStringLiteral("Importazione dati immobili da visura catastale (XML) ..."));
 
     // Stampe
     const QString kind = caseschema::reportKindName();
-    nuovaAzione(QStringLiteral("btnStampaFascicolo"), QStringLiteral("Stampa relazione di ") + kind + QStringLiteral(" ..."));
-    nuovaAzione(QStringLiteral("btnComponiFascicolo"), QStringLiteral("Componi relazione di ") + kind + QStringLiteral(" ..."));
-    nuovaAzione(QStringLiteral("btnStampaBrogliaccioImmobili"), QStringLiteral("Stampa brogliaccio immobili "));
-    nuovaAzione(QStringLiteral("btnEsportaBrogliaccioImmobiliXLS"), QStringLiteral("Esporta brogliaccio immobili (formato XLS)"));
+    nuovaAzione(QStringLiteral("btnStampaFascicolo"),
+        QStringLiteral("Stampa relazione di ") + kind + QStringLiteral(" ..."));
+    nuovaAzione(QStringLiteral("btnComponiFascicolo"),
+        QStringLiteral("Componi relazione di ") + kind + QStringLiteral(" ..."));
+    nuovaAzione(
+        QStringLiteral("btnStampaBrogliaccioImmobili"), QStringLiteral("Stampa brogliaccio immobili "));
+    nuovaAzione(QStringLiteral("btnEsportaBrogliaccioImmobiliXLS"),
+        QStringLiteral("Esporta brogliaccio immobili (formato XLS)"));
 
     // Strumenti
     nuovaAzione(QStringLiteral("btnImpostazioni"), QStringLiteral("Impostazioni generali ..."));
     nuovaAzione(QStringLiteral("btnDatabaseBrowser"), QStringLiteral("Database browser ..."));
     nuovaAzione(QStringLiteral("btnInfoSistema"), QStringLiteral("Informazioni di sistema ..."));
-    nuovaAzione(QStringLiteral("btnRicercaAggiornamentiInternet"), QStringLiteral("Ricerca aggiornamenti su internet ..."));
+    nuovaAzione(QStringLiteral("btnRicercaAggiornamentiInternet"),
+        QStringLiteral("Ricerca aggiornamenti su internet ..."));
     nuovaAzione(QStringLiteral("btnCreaNuovoTestoBase"), QStringLiteral("Crea nuovo testo base ..."));
     nuovaAzione(QStringLiteral("btnCreaNuovoSchemaSuperfici"), QStringLiteral("Crea nuovo schema ..."));
-    nuovaAzione(QStringLiteral("btnComuniZoneUrbanistiche"), QStringLiteral("Comuni (e zone urbanistiche) ..."));
-    nuovaAzione(QStringLiteral("btnCRITERISUP"), QStringLiteral("Criteri di ponderazione (superficie commerciale) ..."));
+    nuovaAzione(
+        QStringLiteral("btnComuniZoneUrbanistiche"), QStringLiteral("Comuni (e zone urbanistiche) ..."));
+    nuovaAzione(QStringLiteral("btnCRITERISUP"),
+        QStringLiteral("Criteri di ponderazione (superficie commerciale) ..."));
     nuovaAzione(QStringLiteral("btnServitu"), QStringLiteral("Servitù esistenti (o da costituire) ..."));
     nuovaAzione(QStringLiteral("btnVincoli"), QStringLiteral("Vincoli..."));
     nuovaAzione(QStringLiteral("btnAltraDocumentazione"), QStringLiteral("Altra documentazione ..."));
     nuovaAzione(QStringLiteral("btnTabellaProfessionisti"), QStringLiteral("Professionisti ..."));
 
     // Finestra
-    nuovaAzione(QStringLiteral("BtnFinestreOrizzontali"), QStringLiteral("Finestre affiancate orizzontalmente"));
+    nuovaAzione(
+        QStringLiteral("BtnFinestreOrizzontali"), QStringLiteral("Finestre affiancate orizzontalmente"));
     nuovaAzione(QStringLiteral("brnFinestreVerticali"), QStringLiteral("Finestre affiancate verticalmente"));
     nuovaAzione(QStringLiteral("btnFinestreCascata"), QStringLiteral("Finestre in cascata"));
 
@@ -159,14 +179,16 @@ void TMainForm::creaComandi()
     QString faq = QStringLiteral("Consulta le F.A.Q.");
     const QString faqAddress = machine.readString(QStringLiteral("Web"), QStringLiteral("FaqUrl"));
     if (!faqAddress.isEmpty())
-        faq += QStringLiteral(" (") + hostOf(faqAddress).replace(QLatin1Char('&'), QStringLiteral("&&")) + QLatin1Char(')');
+        faq += QStringLiteral(" (") + hostOf(faqAddress).replace(QLatin1Char('&'), QStringLiteral("&&"))
+            + QLatin1Char(')');
     nuovaAzione(QStringLiteral("btnConsultaFAQ"), faq);
     nuovaAzione(QStringLiteral("btnUltimeNovita"), QStringLiteral("Ultime novità introdotte ..."));
     nuovaAzione(QStringLiteral("btnAbout"), QStringLiteral("Informazioni sul programma ..."));
 
     for (const IconSpec& spec : kIcons) {
         QAction* action = azione(QString::fromLatin1(spec.action));
-        const QIcon fallback = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
+        const QIcon fallback
+            = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
         const QString theme = QString::fromLatin1(spec.theme);
         QIcon icon = QIcon::fromTheme(theme);
         if (icon.isNull())
@@ -223,8 +245,8 @@ void TMainForm::creaMenu()
         add(m_menuModifica, name);
 
     m_menuOperazioni = newMenu(nullptr, QStringLiteral("mnuOperazioni"), QStringLiteral("Operazioni"));
-    for (const char* name : { "btnImportaAltraPraticaKR6", "btnImportaKR1", "btnImportaKR3", "btnImportazioneTOLV",
-             "btnImportazioneZELT", "btnImportazioneTecnicoZELT" })
+    for (const char* name : { "btnImportaAltraPraticaKR6", "btnImportaKR1", "btnImportaKR3",
+             "btnImportazioneTOLV", "btnImportazioneZELT", "btnImportazioneTecnicoZELT" })
         add(m_menuOperazioni, name);
     m_menuOperazioni->addSeparator();
     for (const char* name : { "btnImportaVisura", "btnImportaVisuraXML" })
@@ -240,10 +262,12 @@ void TMainForm::creaMenu()
 
     QMenu* strumenti = newMenu(nullptr, QStringLiteral("mnuStrumenti"), QStringLiteral("Strumenti"));
     add(strumenti, "btnImpostazioni");
-    m_menuModificaTestiBase = newMenu(strumenti, QStringLiteral("btnModificaTestiBase"), QStringLiteral("Modifica testi base"));
-    m_menuModificaSchemiSuperfici
-        = newMenu(strumenti, QStringLiteral("btnModificaSchemiSuperfici"), QStringLiteral("Modifica schemi superfici"));
-    QMenu* tabelle = newMenu(strumenti, QStringLiteral("btnTabelleSistema"), QStringLiteral("Tabelle di sistema"));
+    m_menuModificaTestiBase
+        = newMenu(strumenti, QStringLiteral("btnModificaTestiBase"), QStringLiteral("Modifica testi base"));
+    m_menuModificaSchemiSuperfici = newMenu(
+        strumenti, QStringLiteral("btnModificaSchemiSuperfici"), QStringLiteral("Modifica schemi superfici"));
+    QMenu* tabelle
+        = newMenu(strumenti, QStringLiteral("btnTabelleSistema"), QStringLiteral("Tabelle di sistema"));
     add(tabelle, "btnComuniZoneUrbanistiche");
     tabelle->addSeparator();
     for (const char* name : { "btnCRITERISUP", "btnServitu", "btnVincoli", "btnAltraDocumentazione" })
@@ -268,7 +292,8 @@ void TMainForm::creaMenu()
     QMenu* aiuto = newMenu(nullptr, QStringLiteral("mnuAiuto"), QStringLiteral("&?"));
     for (const char* name : { "btnHelp", "btnManuale" })
         add(aiuto, name);
-    QMenu* assistenza = newMenu(aiuto, QStringLiteral("btnAssistenzaTecnica"), QStringLiteral("Assistenza tecnica"));
+    QMenu* assistenza
+        = newMenu(aiuto, QStringLiteral("btnAssistenzaTecnica"), QStringLiteral("Assistenza tecnica"));
     for (const char* name : { "btnAssistenzaRemota", "btnAssistenza", "btnConsultaFAQ" })
         add(assistenza, name);
     add(aiuto, "btnUltimeNovita");
@@ -301,7 +326,8 @@ void TMainForm::creaBarraStrumenti()
             if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
                 button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
                 button->setToolTip(plainText(action->text()));
-                if (action == azione(QStringLiteral("btnSpostaSu")) || action == azione(QStringLiteral("btnSpostaGiu")))
+                if (action == azione(QStringLiteral("btnSpostaSu"))
+                    || action == azione(QStringLiteral("btnSpostaGiu")))
                     button->setAutoRepeat(true);
             }
         }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 
 /// The dialogs and programs the main window's commands open that live elsewhere: each is a
@@ -11,8 +10,6 @@
 struct MainServices
 {
     std::function<void()> MostraImpostazioni;
-    /// Refreshes the currency options after the settings dialog.
-    std::function<void()> CaricaOpzioniValuta;
     std::function<void()> MostraInfoSistema;
     /// The dataset browser on a work folder (empty without an open case).
     std::function<void(const QString& folder)> MostraDBBrowser;

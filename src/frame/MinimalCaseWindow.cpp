@@ -1,5 +1,12 @@
 #include "frame/MinimalCaseWindow.h"
 
+#include "frame/Main.h"
+#include "frame/core/AggiornaDati.h"
+#include "frame/core/CaseSchema.h"
+#include "frame/core/RoutineDataset.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "platform/dataset/DataSet.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,11 +16,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
-
-#include "frame/Main.h"
-#include "frame/core/CaseSchema.h"
-#include "frame/core/RoutineMessaggi.h"
-#include "platform/dataset/DataSet.h"
 
 using dataset::DataSet;
 using dataset::DataSetError;
@@ -46,7 +48,8 @@ class MemoDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!index.data(kMemoRole).toBool())
             return QStyledItemDelegate::createEditor(parent, option, index);
@@ -70,7 +73,8 @@ public:
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QRect rect = option.rect;
         if (qobject_cast<QPlainTextEdit*>(editor))
@@ -102,7 +106,7 @@ struct MinimalCaseWindow::Entry
 {
     QString fileName;
     bool singleRecord = false;
-    std::unique_ptr<DataSet> data;
+    DataSet* data = nullptr; ///< a child of the window
 };
 
 const QStringList& MinimalCaseWindow::fileCaricati()
@@ -184,9 +188,10 @@ MinimalCaseWindow::MinimalCaseWindow(QWidget* parent)
         entry->fileName = name;
         const caseschema::CaseFileSchema* schema = caseschema::findCaseFile(name);
         entry->singleRecord = schema && schema->singleRecord;
-        entry->data = std::make_unique<DataSet>();
-        connect(entry->data.get(), &DataSet::afterPost, this, &MinimalCaseWindow::ClientDataSetAfterPost);
-        connect(entry->data.get(), &DataSet::afterDelete, this, &MinimalCaseWindow::ClientDataSetAfterPost);
+        entry->data = new DataSet(this);
+        entry->data->setObjectName(QStringLiteral("ClientDataSet") + name.left(name.size() - 4));
+        connect(entry->data, &DataSet::afterPost, this, &MinimalCaseWindow::ClientDataSetAfterPost);
+        connect(entry->data, &DataSet::afterDelete, this, &MinimalCaseWindow::ClientDataSetAfterPost);
         m_entries.append(entry);
         m_files->addItem(name.left(name.size() - 4));
     }
@@ -206,7 +211,7 @@ DataSet* MinimalCaseWindow::dataSet(const QString& fileName) const
 {
     for (const auto& entry : m_entries) {
         if (entry->fileName.compare(fileName, Qt::CaseInsensitive) == 0)
-            return entry->data.get();
+            return entry->data;
     }
     return nullptr;
 }
@@ -247,6 +252,9 @@ void MinimalCaseWindow::InizializzaDocumento()
 
 void MinimalCaseWindow::ApriTutto()
 {
+    QString errore;
+    if (!AggiornaStrutturaPratica(cArchivioPath, &errore))
+        throw DataSetError(DataSetError::Kind::File, errore);
     for (const auto& entry : std::as_const(m_entries)) {
         if (entry->data->isActive())
             continue;
@@ -265,10 +273,7 @@ void MinimalCaseWindow::RegistraTuttiDataset()
         m_table->setCurrentIndex(QModelIndex());
         m_table->setCurrentIndex(cell);
     }
-    for (const auto& entry : std::as_const(m_entries)) {
-        if (entry->data->isActive())
-            entry->data->checkBrowseMode();
-    }
+    Routine::RegistraTuttiDataset(this);
 }
 
 void MinimalCaseWindow::SalvaTutto()
@@ -304,13 +309,12 @@ void MinimalCaseWindow::eseguiAzione(int nAction, const QString&)
             data.append();
             data.post();
             // A list keeps the user's order in ORDINE, which a new record takes from its IDUNICO.
-            if (Field* ordine = data.findField(QStringLiteral("ORDINE"))) {
-                if (Field* id = data.findField(QStringLiteral("IDUNICO")); id && ordine->isNull()) {
-                    data.edit();
-                    ordine->setValue(id->value());
-                    data.post();
-                }
-            }
+            if (data.findField(QStringLiteral("ORDINE")) && data.findField(QStringLiteral("IDUNICO")))
+                Routine::CopiaValoreCampo(data, QStringLiteral("IDUNICO"), QStringLiteral("ORDINE"));
+            break;
+        case 4: // duplicate
+            if (!entry->singleRecord)
+                Routine::DuplicaRecord(data);
             break;
         case 7: // delete
             if (data.isEmpty() || entry->singleRecord)

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "frame/CaseWindow.h"
+
 #include <QList>
 #include <QString>
-
 #include <memory>
-
-#include "frame/CaseWindow.h"
 
 class QListWidget;
 class QTableWidget;
@@ -17,8 +16,8 @@ class DataSet;
 
 /// A plain case window: it loads the eighteen case files of the work folder into datasets,
 /// shows the chosen one as a table whose cells can be edited, and writes them back when the
-/// case is saved. Actions 5 (append), 7 (delete) and 10 (undo) act on the dataset shown; the
-/// other actions do nothing here.
+/// case is saved. Actions 4 (duplicate), 5 (append), 7 (delete) and 10 (undo) act on the dataset
+/// shown; the other actions do nothing here.
 ///
 /// It stands in for the full case window until that exists.
 class MinimalCaseWindow final : public CaseWindow

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "frame/FileDialogs.h"
+#include "frame/InputBox.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
-
-#include "frame/FileDialogs.h"
-#include "frame/InputBox.h"
 
 /// Replaces the file dialogs for the life of the object: every dialog is recorded and answered
 /// with the next scripted path of its kind; an empty path, or a script that has run out, is a
@@ -71,7 +70,8 @@ public:
 
     void answer(std::optional<QString> text) { m_answers << text; }
 
-    std::optional<QString> getText(const QString& caption, const QString& prompt, const QString&, QWidget*) override
+    std::optional<QString> getText(
+        const QString& caption, const QString& prompt, const QString&, QWidget*) override
     {
         m_shown << Shown { caption, prompt };
         return m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();

@@ -9,7 +9,8 @@ QString DataSetTaxCodeCalculator::calcolaCodiceFiscale(
 {
     const MunicipalityDataSetLookup municipalities(comuni);
     TCodiceFiscale codice;
-    QObject::connect(&codice, &TCodiceFiscale::errorMessage, &codice, [](const QString& text) { MostraErrore(text); });
+    QObject::connect(
+        &codice, &TCodiceFiscale::errorMessage, &codice, [](const QString& text) { MostraErrore(text); });
     codice.setDataSetCOMUNI(&municipalities);
     codice.setCognome(input.surname);
     codice.setNome(input.givenName);

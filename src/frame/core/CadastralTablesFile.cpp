@@ -25,8 +25,8 @@ namespace {
     // Loads the table and hands every record, in file order, to readRow; false with the message
     // when the file or one of its fields is missing.
     template <typename ReadRow>
-    bool readTable(const QString& folder, const QString& name, const QString& fields, ReadRow readRow,
-        QString* error)
+    bool readTable(
+        const QString& folder, const QString& name, const QString& fields, ReadRow readRow, QString* error)
     {
         const QString path = tablePath(folder, name);
         dataset::DataSet table;
@@ -88,7 +88,8 @@ std::optional<InMemoryCadastralTables> loadCadastralTables(bool withUsufructBand
 std::optional<double> CalcolaValoreCatastale(const QString& category, double income, int numerator,
     int denominator, const QString& right, int age, bool firstHome, QString* error)
 {
-    const std::optional<InMemoryCadastralTables> tables = loadCadastralTables(usesUsufructBands(right), error);
+    const std::optional<InMemoryCadastralTables> tables
+        = loadCadastralTables(usesUsufructBands(right), error);
     if (!tables)
         return std::nullopt;
     return CalcolaValoreCatastale(*tables, category, income, numerator, denominator, right, age, firstHome);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "frame/core/ValoreCatastale.h"
+
 #include <QString>
 #include <optional>
-
-#include "frame/core/ValoreCatastale.h"
 
 /// The cadastral value tables as installed in the system folder, read afresh for every
 /// calculation (they hold a few dozen rows):

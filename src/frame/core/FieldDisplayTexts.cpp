@@ -63,7 +63,7 @@ QString FieldGetTextDocumento(const dataset::Field& field, bool)
     const QString data = textOf(record, "DATADOC");
     if (!autorita.isEmpty() && !data.isEmpty()) {
         text += tipo.toLower() == QLatin1String("passaporto") ? QStringLiteral(" rilasciato da ")
-                                                             : QStringLiteral(" rilasciata da ");
+                                                              : QStringLiteral(" rilasciata da ");
         text += autorita + QStringLiteral(" in data ") + data;
     }
     return text;

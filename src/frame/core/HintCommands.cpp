@@ -94,8 +94,9 @@ void CalcolaCodiceFiscaleDaHint(const QString& items, DataSet& dataSet, const Re
     input.birthDate = itemField(dataSet, names, 5)->displayText().toUpper();
     Field* target = itemField(dataSet, names, 6);
 
-    const QString code = tables.taxCode->calcolaCodiceFiscale(input, usable(tables.comuni) ? tables.comuni : nullptr)
-                             .trimmed();
+    const QString code
+        = tables.taxCode->calcolaCodiceFiscale(input, usable(tables.comuni) ? tables.comuni : nullptr)
+              .trimmed();
     if (code.size() == 16)
         store(dataSet, target, code);
 }
@@ -119,13 +120,15 @@ void TrovaCapDaHint(const QString& items, DataSet& dataSet, const ReferenceTable
     const QStringList names = hintItems(items);
     const QString comune = itemField(dataSet, names, 1)->asString().toUpper();
     Field* target = itemField(dataSet, names, 2);
-    if (const std::optional<QVariant> cap = findIn(tables.comuni, QStringLiteral("COMUNE"), comune, QStringLiteral("CAP")))
+    if (const std::optional<QVariant> cap
+        = findIn(tables.comuni, QStringLiteral("COMUNE"), comune, QStringLiteral("CAP")))
         store(dataSet, target, *cap);
 }
 
 std::optional<QString> TrovaCap(const QString& comune, const ReferenceTables& tables)
 {
-    if (const std::optional<QVariant> cap = findIn(tables.comuni, QStringLiteral("COMUNE"), comune, QStringLiteral("CAP")))
+    if (const std::optional<QVariant> cap
+        = findIn(tables.comuni, QStringLiteral("COMUNE"), comune, QStringLiteral("CAP")))
         return cap->toString();
     return std::nullopt;
 }
@@ -137,7 +140,8 @@ void TrovaCodiceUfficioDaHint(const QString& items, DataSet& dataSet, const Refe
     const QStringList names = hintItems(items);
     const QString citta = itemField(dataSet, names, 1)->asString().toUpper();
     Field* target = itemField(dataSet, names, 2);
-    if (const std::optional<QVariant> codice = findIn(tables.uffici, QStringLiteral("CITTA"), citta, QStringLiteral("CODICE")))
+    if (const std::optional<QVariant> codice
+        = findIn(tables.uffici, QStringLiteral("CITTA"), citta, QStringLiteral("CODICE")))
         store(dataSet, target, *codice);
 }
 
@@ -179,8 +183,8 @@ int TrovaIdComune(const DataSet& dati, const DataSet* comuni)
         return -1;
     const QString comune = dati.fieldByName(QStringLiteral("COMUNE"))->asString();
     const QString provincia = dati.fieldByName(QStringLiteral("PROVINCIA"))->asString();
-    const QVariant found = comuni->lookup(
-        QStringLiteral("COMUNE;PROVINCIA"), QVariantList { comune, provincia }, QStringLiteral("COMUNE;AUTOINC"));
+    const QVariant found = comuni->lookup(QStringLiteral("COMUNE;PROVINCIA"),
+        QVariantList { comune, provincia }, QStringLiteral("COMUNE;AUTOINC"));
     if (!found.isValid())
         return -1;
     return found.toList().value(1).toInt();

@@ -86,7 +86,8 @@ struct ReferenceTables
 /// item) is false. Otherwise the code is computed from the display texts of the first five fields
 /// in upper case; only a code that trims to 16 characters is stored in the target field, and the
 /// record is then left in edit state (posting is the form's business).
-void CalcolaCodiceFiscaleDaHint(const QString& items, dataset::DataSet& dataSet, const ReferenceTables& tables);
+void CalcolaCodiceFiscaleDaHint(
+    const QString& items, dataset::DataSet& dataSet, const ReferenceTables& tables);
 
 /// "TROVAPROVINCIA;" with the items municipality field; province field. Unless the dataset is
 /// read-only: the municipality's text, unchanged, is searched exactly in COMUNE of the

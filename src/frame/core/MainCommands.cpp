@@ -53,7 +53,7 @@ QString newDocumentPath(const QString& dataPath, int openCaseWindows)
     return dataPath + QLatin1Char('/') + name + QLatin1Char('.') + kDocumentExtension;
 }
 
-bool isNewDocument(const QString& path) { return path.contains(kNewDocumentName); }
+bool isNewDocument(const QString& path) { return QFileInfo(path).fileName().contains(kNewDocumentName); }
 
 QString documentCaption(const QString& path)
 {
@@ -86,7 +86,8 @@ bool isHintShown(const QString& hint)
 
 QString filesInUseMessage(const QString& filesInUse)
 {
-    return QStringLiteral("Attenzione, i seguenti files risultano in uso e non sono stati salvati nel documento:")
+    return QStringLiteral(
+               "Attenzione, i seguenti files risultano in uso e non sono stati salvati nel documento:")
         + QStringLiteral("\r\n\r\n") + filesInUse + QStringLiteral("\r\n")
         + QStringLiteral("Effettuare nuovamente il salvataggio dopo aver chiuso le relative applicazioni");
 }

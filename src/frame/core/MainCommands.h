@@ -26,7 +26,7 @@ inline const QString kDocumentExtension = QStringLiteral("KR6");
 /// " (n)" before the extension when \a openCaseWindows (n) is above 0.
 QString newDocumentPath(const QString& dataPath, int openCaseWindows);
 
-/// True for a document that was never saved under a name of its own: its name contains
+/// True for a document that was never saved under a name of its own: its file name contains
 /// "Nuovo documento". Such a document never enters the recent list and is always saved through
 /// the save-as dialog.
 bool isNewDocument(const QString& path);

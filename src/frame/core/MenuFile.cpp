@@ -1,11 +1,10 @@
 #include "frame/core/MenuFile.h"
 
+#include "frame/core/RoutineFile.h"
+
 #include <QFileInfo>
 #include <QStringList>
-
 #include <algorithm>
-
-#include "frame/core/RoutineFile.h"
 
 namespace menufile {
 

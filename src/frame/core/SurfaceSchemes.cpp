@@ -1,22 +1,22 @@
 #include "frame/core/SurfaceSchemes.h"
 
+#include "frame/core/Settaggi.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include "frame/core/Settaggi.h"
 
 namespace surfaceschemes {
 
 namespace {
 
-constexpr int kMaxFileNameBytes = 255;
+    constexpr int kMaxFileNameBytes = 255;
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+    void setError(QString* error, const QString& text)
+    {
+        if (error)
+            *error = text;
+    }
 
 } // namespace
 
@@ -29,7 +29,8 @@ bool isAcceptableName(const QString& name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('.')))
         return false;
-    if (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')) || trimmed.contains(QChar(0)))
+    if (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\'))
+        || trimmed.contains(QChar(0)))
         return false;
     return QFile::encodeName(trimmed + QStringLiteral(".CDS")).size() <= kMaxFileNameBytes;
 }
@@ -40,7 +41,10 @@ QString refusedNameMessage()
                           "\"/\" e \"\\\" e senza un punto iniziale");
 }
 
-QString schemePath(const QString& name) { return folder() + QLatin1Char('/') + name.trimmed() + QStringLiteral(".CDS"); }
+QString schemePath(const QString& name)
+{
+    return folder() + QLatin1Char('/') + name.trimmed() + QStringLiteral(".CDS");
+}
 
 bool copyTemplate(const QString& target, QString* error)
 {

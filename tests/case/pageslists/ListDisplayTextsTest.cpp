@@ -72,6 +72,11 @@ TEST(ListTexts, GridsShowTheComposedTexts)
     EXPECT_EQ(m->index(0, m->columnOf("REGISTRATOPRESSO")).data().toString(), QStringLiteral("Registrato a Roma il 01/02/2003 al Vol. 3"));
     EXPECT_EQ(m->index(0, m->columnOf("TRASCRITTOPRESSO")).data().toString(), QStringLiteral("Trascritto a Pavia"));
 
+    // The grid only shows: a click on the print mark does not toggle it.
+    const QModelIndex mark = m->index(0, m->columnOf("STAMPAALLEGATI"));
+    EXPECT_FALSE(m->flags(mark) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    EXPECT_EQ(mark.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
     ListPage other(*findListPageSpec(QStringLiteral("cxTabSheetALTRO")));
     other.bind(c.d);
     const ListGridModel* o = other.gridModel();

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,26 @@ TEST_P(PageTest, EditsThroughTheWidgetsReachTheFieldsAndComeBack)
         EXPECT_EQ(shownBy(editors.value(it.key())), it.value()) << qPrintable(it.key());
 }
 
+TEST_P(PageTest, TabMovesThroughTheDetailTopToBottom)
+{
+    // The editors in the order the detail shows them.
+    QList<QWidget*> shown;
+    for (const SectionSpec& section : page->spec().detail) {
+        for (const FieldSpec& f : section.fields)
+            shown.append(page->editorOf(f.field));
+    }
+    QList<QWidget*> visited;
+    QWidget* w = page->grid();
+    for (int guard = 0; guard < 500 && visited.size() < shown.size(); ++guard) {
+        w = w->nextInFocusChain();
+        for (QWidget* e : shown) {
+            if ((w == e || e->isAncestorOf(w)) && (visited.isEmpty() || visited.last() != e) && (w->focusPolicy() & Qt::TabFocus))
+                visited.append(e);
+        }
+    }
+    EXPECT_EQ(visited, shown);
+}
+
 TEST_P(PageTest, GeneralConsiderationsAreEditedInTheGeneralData)
 {
     auto* memo = qobject_cast<QPlainTextEdit*>(page->notesEditor());
@@ -276,7 +297,7 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
 {
     CaseFixture c;
     QSet<QString> bound;
-    const QList<CasePage*> pages = createCasePages();
+    const QList<CasePage*> pages = createCasePages(nullptr);
     for (CasePage* p : pages) {
         p->bind(c.d);
         if (auto* lp = qobject_cast<ListPage*>(p)) {
@@ -322,6 +343,24 @@ TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
     auto* cost = page.findChild<QLineEdit*>(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONELEGALE"));
     EXPECT_TRUE(cost->text().contains(QStringLiteral("1234,5")) || cost->text() == QStringLiteral("1.234,50"))
         << qPrintable(cost->text());
+}
+
+TEST(ListPages, DatesAreTypedAndEmptied)
+{
+    CaseFixture c;
+    CaseFixture::addRow(*c.d.URBANISTICA, {});
+    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetURBANISTICA")));
+    page.bind(c.d);
+    auto* date = qobject_cast<QDateEdit*>(page.editorOf(QStringLiteral("DATAPRATICAEDILIZIA")));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->text().trimmed(), QString()); // an empty date shows nothing
+    QTest::keyClicks(date, QStringLiteral("15032024"));
+    c.d.URBANISTICA->post();
+    EXPECT_EQ(c.d.URBANISTICA->fieldByName("DATAPRATICAEDILIZIA")->asDate(), QDate(2024, 3, 15));
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    c.d.URBANISTICA->post();
+    EXPECT_TRUE(c.d.URBANISTICA->fieldByName("DATAPRATICAEDILIZIA")->isNull());
 }
 
 TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)

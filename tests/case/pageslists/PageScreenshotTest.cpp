@@ -1,7 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
+
+#include "case/core/ListDisplayTexts.h"
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,19 @@ TEST(PageScreenshots, EveryListPageRendersToPng)
     fillSampleCase(c);
     const QString dir = QStringLiteral(ARDEVO_BINARY_DIR "/tests/case/pageslists/screenshots");
     ASSERT_TRUE(QDir().mkpath(dir));
+    // A photo for the photo page, drawn here.
+    QTemporaryDir caseFolder;
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(150, 190, 230));
+    {
+        QPainter p(&photo);
+        p.fillRect(QRect(0, 380, 800, 220), QColor(110, 160, 90));
+        p.fillRect(QRect(220, 200, 360, 260), QColor(230, 210, 170));
+        p.setBrush(QColor(170, 60, 50));
+        p.drawPolygon(QPolygon({ QPoint(200, 210), QPoint(400, 90), QPoint(600, 210) }));
+    }
+    photo.save(caseFolder.filePath(photoFileName(c.d.DOCFOTO->fieldByName("IDUNICO")->asInteger())), "JPG");
+
     const QList<CasePage*> pages = createListPages();
     for (CasePage* page : pages) {
         page->bind(c.d);
@@ -74,6 +91,8 @@ TEST(PageScreenshots, EveryListPageRendersToPng)
         if (auto* scroll = page->findChild<QScrollArea*>())
             page->resize(1180, std::max(800, scroll->widget()->sizeHint().height()));
         QApplication::processEvents();
+        if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page))
+            photos->showPhoto(caseFolder.path());
         const QImage image = page->grab().toImage();
         ASSERT_FALSE(image.isNull()) << qPrintable(page->tabSheetName());
         EXPECT_TRUE(image.save(dir + u'/' + page->tabSheetName() + QStringLiteral(".png")));

@@ -1,7 +1,7 @@
 #include "frame/core/FieldDisplayTexts.h"
-#include "frame/core/SpostaRecord.h"
 
 #include "ReferenceFixtures.h"
+#include "frame/core/SpostaRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ const dataset::FieldDef real = dataset::makeField("VALORE", dataset::FieldType::
 const dataset::FieldDef memo = dataset::wideMemo("NOTE");
 
 INSTANTIATE_TEST_SUITE_P(Procedures, FieldDisplayTextTest,
-    ::testing::Values(TextCase { "number_with_thousands_and_field_decimals", FieldGetTextNumero, bcd, 1234.5, "1.234,50", "1234,5" },
+    ::testing::Values(TextCase { "number_with_thousands_and_field_decimals", FieldGetTextNumero, bcd, 1234.5,
+                          "1.234,50", "1234,5" },
         TextCase { "number_negative", FieldGetTextNumero, bcd, -0.5, "-0,50", "-0,5" },
         TextCase { "number_zero_is_hidden", FieldGetTextNumero, bcd, 0.0, "", "0" },
         TextCase { "number_null_is_hidden", FieldGetTextNumero, bcd, QVariant(), "", "" },
@@ -58,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Procedures, FieldDisplayTextTest,
         TextCase { "non_zero_hides_zero", FieldGetTextNonZero, bcd, 0.0, "", "0" },
         TextCase { "percentage", FieldGetTextPercentuale, bcd, 12.5, "12,50%", "12,5" },
         TextCase { "percentage_zero_is_hidden", FieldGetTextPercentuale, bcd, 0.0, "", "0" },
-        TextCase { "single_line", FieldGetTextSenzaACapo, memo, "riga 1\r\nriga 2\r\n", "riga 1riga 2", "riga 1riga 2" },
-        TextCase { "single_line_keeps_a_lone_line_feed", FieldGetTextSenzaACapo, memo, "a\nb", "a\nb", "a\nb" }),
+        TextCase { "single_line", FieldGetTextSenzaACapo, memo, "riga 1\r\nriga 2\r\n", "riga 1riga 2",
+            "riga 1riga 2" },
+        TextCase {
+            "single_line_keeps_a_lone_line_feed", FieldGetTextSenzaACapo, memo, "a\nb", "a\nb", "a\nb" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DocumentCase
@@ -149,7 +152,8 @@ TEST_P(SpostaRecordTest, SwapsWithTheNeighbourOfTheSameGroup)
         defs.append(dataset::integer("PADRE"));
     ds.setFieldDefs(defs);
     ds.createDataSet();
-    ds.addIndex("PrimaryIndex", "ORDINE;IDUNICO", dataset::IndexOption::Primary | dataset::IndexOption::Unique);
+    ds.addIndex(
+        "PrimaryIndex", "ORDINE;IDUNICO", dataset::IndexOption::Primary | dataset::IndexOption::Unique);
     ds.setIndexName("PrimaryIndex");
     for (int i = 0; i < c.padri.size(); ++i) {
         ds.append();

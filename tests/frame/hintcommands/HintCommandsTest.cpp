@@ -1,9 +1,9 @@
 #include "frame/core/HintCommands.h"
 
 #include "ReferenceFixtures.h"
-#include "support/ScriptedMessageBoxes.h"
 #include "case/core/DataSetTaxCodeCalculator.h"
 #include "case/core/MunicipalityDataSetLookup.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ TEST_P(ParseHintTest, CommandWordAndItems)
 
 INSTANTIATE_TEST_SUITE_P(Hints, ParseHintTest,
     ::testing::Values(ParseCase { "tax_code", "CALCOLACF;A;B", HintCommand::CalcolaCF, "A;B" },
-        ParseCase { "province", "TROVAPROVINCIA;LDINAS;PDINAS", HintCommand::TrovaProvincia, "LDINAS;PDINAS" },
+        ParseCase {
+            "province", "TROVAPROVINCIA;LDINAS;PDINAS", HintCommand::TrovaProvincia, "LDINAS;PDINAS" },
         ParseCase { "value", "CALCOLAVALOREIMMOBILE;X", HintCommand::CalcolaValoreImmobile, "X" },
         ParseCase { "postal_code", "TROVACAP;;", HintCommand::TrovaCap, ";" },
         ParseCase { "office", "TROVACODICEUFFICIO;CITTA", HintCommand::TrovaCodiceUfficio, "CITTA" },
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Hints, ParseHintTest,
         ParseCase { "word_without_separator", "TROVACAP", std::nullopt, "" },
         ParseCase { "leading_blank", " TROVACAP;COMUNE;CAP", std::nullopt, "" },
         ParseCase { "empty", "", std::nullopt, "" },
-        ParseCase { "items_cut_at_999", "TROVACAP;" + QString(1200, u'A'), HintCommand::TrovaCap, QString(999, u'A') }),
+        ParseCase { "items_cut_at_999", "TROVACAP;" + QString(1200, u'A'), HintCommand::TrovaCap,
+            QString(999, u'A') }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HintItems, SplitsAtEverySeparatorAndDropsEmptyItems)
@@ -112,17 +114,20 @@ TEST_P(TaxCodeCommandTest, StoresOnlyAWholeCode)
 const QDate april9 { 1980, 4, 9 };
 
 INSTANTIATE_TEST_SUITE_P(Subjects, TaxCodeCommandTest,
-    ::testing::Values(
-        TaxCodeCase { "man", "Rossi", "Mario", "ROMA", "MASCHILE", april9, true, cfItems, "RSSMRA80D09H501V" },
-        TaxCodeCase { "woman", "Rossi", "Maria", "ROMA", "FEMMINILE", april9, true, cfItems, "RSSMRA80D49H501Z" },
+    ::testing::Values(TaxCodeCase { "man", "Rossi", "Mario", "ROMA", "MASCHILE", april9, true, cfItems,
+                          "RSSMRA80D09H501V" },
+        TaxCodeCase {
+            "woman", "Rossi", "Maria", "ROMA", "FEMMINILE", april9, true, cfItems, "RSSMRA80D49H501Z" },
         TaxCodeCase { "lower_case_fields", "rossi", "mario", "roma", "maschile", april9, true, cfItems,
             "RSSMRA80D09H501V" },
         TaxCodeCase { "flag_off", "Rossi", "Mario", "ROMA", "MASCHILE", april9, false, cfItems, "OLD" },
         TaxCodeCase { "flag_null", "Rossi", "Mario", "ROMA", "MASCHILE", april9, QVariant(), cfItems, "OLD" },
         TaxCodeCase { "six_items_ignore_the_flag", "Rossi", "Mario", "ROMA", "MASCHILE", april9, false,
             "COGNOME-RAGSOC;NOME;LDINAS;SESSO;DDINAS;CODFIS", "RSSMRA80D09H501V" },
-        TaxCodeCase { "unknown_birthplace", "Rossi", "Mario", "ATLANTIDE", "MASCHILE", april9, true, cfItems, "OLD" },
-        TaxCodeCase { "surname_of_one_letter", "O", "Mario", "ROMA", "MASCHILE", april9, true, cfItems, "OLD" },
+        TaxCodeCase {
+            "unknown_birthplace", "Rossi", "Mario", "ATLANTIDE", "MASCHILE", april9, true, cfItems, "OLD" },
+        TaxCodeCase {
+            "surname_of_one_letter", "O", "Mario", "ROMA", "MASCHILE", april9, true, cfItems, "OLD" },
         TaxCodeCase { "no_birth_date", "Rossi", "Mario", "ROMA", "MASCHILE", QDate(), true, cfItems, "OLD" },
         TaxCodeCase { "no_sex", "Rossi", "Mario", "ROMA", "", april9, true, cfItems, "OLD" }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -135,7 +140,8 @@ TEST(TaxCodeCommand, LeavesReadOnlyDataAndMissingCalculatorAlone)
     EXPECT_EQ(soggetto->fieldByName("CODFIS")->asString(), QStringLiteral("OLD"));
 
     soggetto->setReadOnly(true);
-    CalcolaCodiceFiscaleDaHint(cfItems, *soggetto, ReferenceTables { comuni.get(), nullptr, &DataSetTaxCodeCalculator::instance() });
+    CalcolaCodiceFiscaleDaHint(
+        cfItems, *soggetto, ReferenceTables { comuni.get(), nullptr, &DataSetTaxCodeCalculator::instance() });
     EXPECT_EQ(soggetto->fieldByName("CODFIS")->asString(), QStringLiteral("OLD"));
 }
 
@@ -225,21 +231,31 @@ TEST_P(LookupCommandTest, CopiesFromTheFirstExactMatch)
     c.command(c.items, *soggetto, ReferenceTables { comuni.get(), uffici.get(), nullptr });
 
     EXPECT_EQ(soggetto->fieldByName(c.targetField)->asString(), QString::fromUtf8(c.expected));
-    EXPECT_EQ(soggetto->state(), QLatin1String(c.expected) == "x" ? DataSetState::Browse : DataSetState::Edit);
+    EXPECT_EQ(
+        soggetto->state(), QLatin1String(c.expected) == "x" ? DataSetState::Browse : DataSetState::Edit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LookupCommandTest,
-    ::testing::Values(
-        LookupCase { "province", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "SANT'ANGELO LODIGIANO", "PDINAS", "LO" },
-        LookupCase { "province_needs_the_exact_case", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "Roma", "PDINAS", "x" },
-        LookupCase { "province_of_the_first_homonym", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "CASTRO", "PDINAS", "BG" },
-        LookupCase { "province_unknown", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "ATLANTIDE", "PDINAS", "x" },
-        LookupCase { "province_of_nothing", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "", "PDINAS", "x" },
-        LookupCase { "postal_code_upper_cased", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "roma", "CAPDIRES", "00100" },
-        LookupCase { "postal_code_unknown", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "ATLANTIDE", "CAPDIRES", "x" },
-        LookupCase { "postal_code_empty_in_the_table", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "FRANCIA", "CAPDIRES", "" },
-        LookupCase { "office_upper_cased", TrovaCodiceUfficioDaHint, "CITTA;CODICEUFFICIO", "CITTA", "milano", "CODICEUFFICIO", "MI" },
-        LookupCase { "office_unknown", TrovaCodiceUfficioDaHint, "CITTA;CODICEUFFICIO", "CITTA", "NAPOLI", "CODICEUFFICIO", "x" }),
+    ::testing::Values(LookupCase { "province", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS",
+                          "SANT'ANGELO LODIGIANO", "PDINAS", "LO" },
+        LookupCase { "province_needs_the_exact_case", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "Roma",
+            "PDINAS", "x" },
+        LookupCase { "province_of_the_first_homonym", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS",
+            "CASTRO", "PDINAS", "BG" },
+        LookupCase {
+            "province_unknown", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "ATLANTIDE", "PDINAS", "x" },
+        LookupCase {
+            "province_of_nothing", TrovaProvinciaDaHint, "LDINAS;PDINAS", "LDINAS", "", "PDINAS", "x" },
+        LookupCase { "postal_code_upper_cased", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "roma",
+            "CAPDIRES", "00100" },
+        LookupCase { "postal_code_unknown", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "ATLANTIDE",
+            "CAPDIRES", "x" },
+        LookupCase { "postal_code_empty_in_the_table", TrovaCapDaHint, "LDIRES;CAPDIRES", "LDIRES", "FRANCIA",
+            "CAPDIRES", "" },
+        LookupCase { "office_upper_cased", TrovaCodiceUfficioDaHint, "CITTA;CODICEUFFICIO", "CITTA", "milano",
+            "CODICEUFFICIO", "MI" },
+        LookupCase { "office_unknown", TrovaCodiceUfficioDaHint, "CITTA;CODICEUFFICIO", "CITTA", "NAPOLI",
+            "CODICEUFFICIO", "x" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LookupCommands, ReadOnlyDataAndMissingTablesAreLeftAlone)
@@ -318,10 +334,10 @@ TEST_P(TrovaIdComuneTest, MatchesNameAndProvinceExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrovaIdComuneTest,
-    ::testing::Values(IdCase { "first", "ROMA", "RM", 1 }, IdCase { "homonym_by_province", "CASTRO", "LE", 5 },
-        IdCase { "other_homonym", "CASTRO", "BG", 4 }, IdCase { "case_matters", "Roma", "RM", -1 },
-        IdCase { "wrong_province", "ROMA", "MI", -1 }, IdCase { "no_province", "ROMA", "", -1 },
-        IdCase { "empty", "", "", -1 }),
+    ::testing::Values(IdCase { "first", "ROMA", "RM", 1 },
+        IdCase { "homonym_by_province", "CASTRO", "LE", 5 }, IdCase { "other_homonym", "CASTRO", "BG", 4 },
+        IdCase { "case_matters", "Roma", "RM", -1 }, IdCase { "wrong_province", "ROMA", "MI", -1 },
+        IdCase { "no_province", "ROMA", "", -1 }, IdCase { "empty", "", "", -1 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrovaIdComune, WithoutTheTableIsMinusOne)

@@ -3,16 +3,15 @@
 // Small reference tables and record datasets for the hint commands, shared by the headless tests
 // and the widget tests (tests/frame/methodsgenerali).
 
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/DataSet.h"
+
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
-
 #include <memory>
 #include <ostream>
-
-#include "frame/core/Settaggi.h"
-#include "platform/dataset/DataSet.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -27,11 +26,12 @@ using dataset::DataSet;
 inline std::unique_ptr<DataSet> makeComuni()
 {
     auto ds = std::make_unique<DataSet>();
-    ds->setFieldDefs({ dataset::autoInc(QStringLiteral("AUTOINC")), dataset::ansiString(QStringLiteral("CODICE"), 4),
-        dataset::wideString(QStringLiteral("COMUNE"), 80), dataset::ansiString(QStringLiteral("PROVINCIA"), 2),
-        dataset::ansiString(QStringLiteral("CAP"), 5) });
+    ds->setFieldDefs({ dataset::autoInc(QStringLiteral("AUTOINC")),
+        dataset::ansiString(QStringLiteral("CODICE"), 4), dataset::wideString(QStringLiteral("COMUNE"), 80),
+        dataset::ansiString(QStringLiteral("PROVINCIA"), 2), dataset::ansiString(QStringLiteral("CAP"), 5) });
     ds->createDataSet();
-    const struct {
+    const struct
+    {
         const char* codice;
         const char* comune;
         const char* provincia;
@@ -61,7 +61,8 @@ inline std::unique_ptr<DataSet> makeComuni()
 inline std::unique_ptr<DataSet> makeUffici()
 {
     auto ds = std::make_unique<DataSet>();
-    ds->setFieldDefs({ dataset::wideString(QStringLiteral("CITTA"), 40), dataset::ansiString(QStringLiteral("CODICE"), 4) });
+    ds->setFieldDefs({ dataset::wideString(QStringLiteral("CITTA"), 40),
+        dataset::ansiString(QStringLiteral("CODICE"), 4) });
     ds->createDataSet();
     for (const auto& [citta, codice] : { std::pair { "MILANO", "MI" }, std::pair { "ROMA", "RM" } }) {
         ds->append();
@@ -105,7 +106,8 @@ inline std::unique_ptr<DataSet> makeImmobile()
         dataset::ansiString(QStringLiteral("CATEGORIA"), 10), dataset::dec2(QStringLiteral("RENDITA")),
         dataset::wideString(QStringLiteral("DIRITTO"), 30), dataset::integer(QStringLiteral("DIVENDO")),
         dataset::integer(QStringLiteral("DIVORE")), dataset::integer(QStringLiteral("ETA")),
-        dataset::dec2(QStringLiteral("VALORECATASTALE")), dataset::boolean(QStringLiteral("CALVALORECATASTALE")) });
+        dataset::dec2(QStringLiteral("VALORECATASTALE")),
+        dataset::boolean(QStringLiteral("CALVALORECATASTALE")) });
     ds->createDataSet();
     ds->append();
     ds->fieldByName(QStringLiteral("CATASTO"))->setAsString(QStringLiteral("CF"));
@@ -121,8 +123,8 @@ inline std::unique_ptr<DataSet> makeImmobile()
     return ds;
 }
 
-inline const QString valoreHint = QStringLiteral(
-    "CALCOLAVALOREIMMOBILE;CATASTO;CATEGORIA;RENDITA;DIRITTO;DIVENDO;DIVORE;ETA;VALORECATASTALE;CALVALORECATASTALE");
+inline const QString valoreHint = QStringLiteral("CALCOLAVALOREIMMOBILE;CATASTO;CATEGORIA;RENDITA;DIRITTO;"
+                                                 "DIVENDO;DIVORE;ETA;VALORECATASTALE;CALVALORECATASTALE");
 inline const QString valoreItems = valoreHint.mid(int(sizeof("CALCOLAVALOREIMMOBILE;")) - 1);
 
 /// A system folder with MULTI.CDS and USU.CDS, made the program's system folder for the life of
@@ -155,7 +157,8 @@ public:
             dataset::makeField(QStringLiteral("MULTIALTRO"), dataset::FieldType::Float),
             dataset::makeField(QStringLiteral("RIVALUTA"), dataset::FieldType::Float) });
         multi.createDataSet();
-        const struct {
+        const struct
+        {
             const char* categoria;
             double pc;
             double altro;
@@ -175,8 +178,9 @@ public:
     void writeUsu(const QString& name) const
     {
         DataSet usu;
-        usu.setFieldDefs({ dataset::integer(QStringLiteral("DAETA")), dataset::integer(QStringLiteral("AETA")),
-            dataset::makeField(QStringLiteral("COEFF"), dataset::FieldType::Float) });
+        usu.setFieldDefs(
+            { dataset::integer(QStringLiteral("DAETA")), dataset::integer(QStringLiteral("AETA")),
+                dataset::makeField(QStringLiteral("COEFF"), dataset::FieldType::Float) });
         usu.createDataSet();
         const int rows[][3] = { { 0, 20, 95 }, { 61, 63, 55 }, { 70, 72, 40 }, { 70, 70, 38 } };
         for (const auto& r : rows) {

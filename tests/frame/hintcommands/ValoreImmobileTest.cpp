@@ -1,11 +1,9 @@
+#include "ReferenceFixtures.h"
 #include "frame/core/CadastralTablesFile.h"
 #include "frame/core/HintCommands.h"
-
-#include "ReferenceFixtures.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace MethodsGenerali;
@@ -67,7 +65,8 @@ TEST_P(ValoreImmobileTest, StoresTheValueForRegisterAndRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Properties, ValoreImmobileTest,
-    ::testing::Values(ValueCase { "building_full_ownership", "CF", "A/2", 100, 1, 2, "PIENA PROPRIETA'", 0, true, 6300 },
+    ::testing::Values(
+        ValueCase { "building_full_ownership", "CF", "A/2", 100, 1, 2, "PIENA PROPRIETA'", 0, true, 6300 },
         ValueCase { "building_bare_ownership", "CF", "A/2", 1000, 1, 1, "NUDA PROPRIETA'", 71, true, 75600 },
         ValueCase { "building_usufruct_last_band", "CF", "A/2", 1000, 1, 1, "USUFRUTTO", 70, true, 47880 },
         ValueCase { "land_takes_terreni", "CT", "A/2", 85.22, 1, 2, "PIENA PROPRIETA'", 0, true, 7190.44 },
@@ -125,8 +124,9 @@ TEST_F(ValoreImmobileFiles, TheUsufructTableIsNeededOnlyForTheRightsThatUseIt)
 TEST_F(ValoreImmobileFiles, ATableWithoutOneOfItsFieldsIsReported)
 {
     DataSet broken;
-    broken.setFieldDefs({ dataset::wideString("CATEGORIA", 10), dataset::makeField("MULTIALTRO", dataset::FieldType::Float),
-        dataset::makeField("RIVALUTA", dataset::FieldType::Float) });
+    broken.setFieldDefs(
+        { dataset::wideString("CATEGORIA", 10), dataset::makeField("MULTIALTRO", dataset::FieldType::Float),
+            dataset::makeField("RIVALUTA", dataset::FieldType::Float) });
     broken.createDataSet();
     broken.saveToFile(system.file("MULTI.CDS"));
     CalcolaValoreImmobileDaHint(fixtures::valoreItems, *immobile);

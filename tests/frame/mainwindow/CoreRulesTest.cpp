@@ -1,15 +1,14 @@
 // The widget-free rules of the main window's commands.
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include "frame/core/MainCommands.h"
 #include "frame/core/MenuFile.h"
 #include "frame/core/Mru.h"
 #include "frame/core/SurfaceSchemes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +35,8 @@ TEST_P(RecentList, AddPutsTheNameOnTopOnceAndKeepsFive)
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecentList,
     ::testing::Values(MruCase { "into_empty", {}, "/a/A.KR6", { "/a/A.KR6" } },
-        MruCase { "new_on_top", { "/a/A.KR6", "/a/B.KR6" }, "/a/C.KR6", { "/a/C.KR6", "/a/A.KR6", "/a/B.KR6" } },
+        MruCase {
+            "new_on_top", { "/a/A.KR6", "/a/B.KR6" }, "/a/C.KR6", { "/a/C.KR6", "/a/A.KR6", "/a/B.KR6" } },
         MruCase { "listed_moves_up", { "/a/A.KR6", "/a/B.KR6", "/a/C.KR6" }, "/a/C.KR6",
             { "/a/C.KR6", "/a/A.KR6", "/a/B.KR6" } },
         MruCase { "case_ignored", { "/a/A.KR6", "/a/B.KR6" }, "/a/b.kr6", { "/a/b.kr6", "/a/A.KR6" } },

@@ -1,15 +1,15 @@
 // New, open, save, save-as and close of case documents through the main window's commands.
 
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTableWidget>
-#include <QTimer>
-
 #include "MainWindowFixture.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/RoutFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/PrivateSessionBus.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -173,7 +173,8 @@ TEST_F(DocumentCommands, SaveAsCancelledWritesNothingAndKeepsTheCaseModified)
 {
     MinimalCaseWindow* pratica = newCase();
     setDato(pratica, "COMUNE", "Lucca");
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false)); // the dialog is cancelled
+    EXPECT_EQ(
+        form().salvaPratica(pratica, false), TMainForm::SaveOutcome::NotWritten); // the dialog is cancelled
     EXPECT_EQ(m_dialogs.saves().size(), 1);
     EXPECT_TRUE(pratica->lPraticaModificata);
     EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6");
@@ -204,11 +205,12 @@ TEST_F(DocumentCommands, SaveThatFailsShowsTheErrorAndKeepsTheCaseModified)
     setDato(pratica, "COMUNE", "Siena");
     // A folder that does not exist cannot take the document.
     m_dialogs.answerSave(dataPath() + "/Manca/Bloccato.KR6");
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false));
+    EXPECT_EQ(form().salvaPratica(pratica, false), TMainForm::SaveOutcome::Failed);
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Error);
     EXPECT_TRUE(pratica->lPraticaModificata);
-    EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6") << "the name of a document never written";
+    EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6")
+        << "the name of a document never written";
     EXPECT_TRUE(pratica->isEnabled());
     EXPECT_EQ(pratica->windowTitle(), "Nuovo documento");
 }
@@ -223,7 +225,7 @@ TEST_F(DocumentCommands, FilesInUseAreListedAndKeepTheCaseModified)
     writeFile(pratica->cArchivioPath + "/$ALT$001-relazione.odt", "odt");
     writeFile(pratica->cArchivioPath + "/.~lock.$ALT$001-relazione.odt#", "lock");
 
-    EXPECT_FALSE(form().btnSalvaClick(pratica, false));
+    EXPECT_EQ(form().salvaPratica(pratica, false), TMainForm::SaveOutcome::FilesInUse);
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Information);
     EXPECT_EQ(m_boxes.shown()[0].text,
@@ -353,7 +355,8 @@ TEST_F(DocumentCommands, ClosingTheMainWindowSavesTheBackgroundWindowItself)
     EXPECT_TRUE(form().close());
     // Last opened first: the window in the background is asked and saved while the other is
     // still the active one.
-    EXPECT_EQ(m_boxes.texts(), (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
+    EXPECT_EQ(m_boxes.texts(),
+        (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Sfondo.KR6", "COMUNE"), "Como");
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Attivo.KR6", "COMUNE"), "Lecco");
     EXPECT_EQ(form().nMdiChilds, 0);

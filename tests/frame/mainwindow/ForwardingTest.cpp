@@ -1,12 +1,12 @@
 // Forwarding of the main window's commands to the active case window, and the companion
 // program's answers arriving on the session bus.
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-
 #include "MainWindowFixture.h"
 #include "platform/companion/CompanionLink.h"
 #include "support/PrivateSessionBus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
 
 namespace {
 
@@ -163,7 +163,8 @@ TEST_F(CompanionAnswers, GoToTheActiveCaseWindow)
     waitForDelivery([&] { return int(pratica->companion.size()); });
     companionSends("CALL_ZELTSYSTRAY_TO_KR6_SINGLE");
     waitForDelivery([&] { return int(pratica->companion.size()); });
-    EXPECT_EQ(pratica->companion, (QList<companion::Answer> { companion::Answer::Subjects, companion::Answer::Technician }));
+    EXPECT_EQ(pratica->companion,
+        (QList<companion::Answer> { companion::Answer::Subjects, companion::Answer::Technician }));
     EXPECT_EQ(technicians, 0);
 }
 

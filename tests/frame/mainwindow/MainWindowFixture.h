@@ -1,22 +1,5 @@
 #pragma once
 
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-
 #include "frame/CaseWindow.h"
 #include "frame/Main.h"
 #include "frame/MainServices.h"
@@ -28,6 +11,21 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
 
 inline void initArdevoResources() { Q_INIT_RESOURCE(Ardevo); }
 
@@ -61,7 +59,10 @@ public:
     int salvaTutto = 0;
 
 protected:
-    void eseguiAzione(int nAction, const QString& cFileName) override { calls.append({ nAction, cFileName }); }
+    void eseguiAzione(int nAction, const QString& cFileName) override
+    {
+        calls.append({ nAction, cFileName });
+    }
 };
 
 /// A user with the installed defaults (system tables, base texts) copied into private folders,

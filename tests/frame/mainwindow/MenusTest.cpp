@@ -1,6 +1,10 @@
 // The menus, the tool bar, their enabling, the file-driven submenus, the surface schemes and the
 // service entries of the main window.
 
+#include "MainWindowFixture.h"
+#include "frame/core/SurfaceSchemes.h"
+#include "support/PrivateSessionBus.h"
+
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -8,10 +12,6 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
-
-#include "MainWindowFixture.h"
-#include "frame/core/SurfaceSchemes.h"
-#include "support/PrivateSessionBus.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(Menus, ToolBarHoldsItsButtonsInGroups)
     for (QAction* a : form().findChild<QToolBar*>("dxBarManagerBar2")->actions())
         got << (a->isSeparator() ? QString("|") : a->objectName());
     EXPECT_EQ(got.join(' '),
-        "btnNuovo btnApri btnSalva | btnTaglia btnCopia btnIncolla | btnAppendi btnInserisci btnElimina btnDuplica | "
+        "btnNuovo btnApri btnSalva | btnTaglia btnCopia btnIncolla | btnAppendi btnInserisci btnElimina "
+        "btnDuplica | "
         "btnSpostaSu btnSpostaGiu | btnHelp btnAssistenzaRemota | btnEsci");
     auto* su = form().findChild<QToolButton*>("btnSpostaSuButton");
     auto* nuovo = form().findChild<QToolButton*>("btnNuovoButton");
@@ -161,7 +162,8 @@ TEST_F(Menus, CaseCommandsAreEnabledOnlyWithAnActiveCaseWindow)
     const QStringList caseMenus = { "mnuModifica", "mnuOperazioni", "mnuStampe" };
     auto states = [&] {
         QStringList out;
-        for (const QString& name : caseItems + caseMenus + QStringList { "btnTaglia", "btnNuovo", "btnApri" }) {
+        for (const QString& name :
+            caseItems + caseMenus + QStringList { "btnTaglia", "btnNuovo", "btnApri" }) {
             QMenu* menu = form().findChild<QMenu*>(name);
             const QAction* item = menu ? menu->menuAction() : form().azione(name);
             out << name + (item && item->isEnabled() ? "+" : "-");
@@ -172,7 +174,8 @@ TEST_F(Menus, CaseCommandsAreEnabledOnlyWithAnActiveCaseWindow)
         QStringList out;
         for (const QString& name : caseItems + caseMenus)
             out << name + (on ? "+" : "-");
-        out << QString("btnTaglia") + (cut ? "+" : "-") << "btnNuovo+" << "btnApri+";
+        out << QString("btnTaglia") + (cut ? "+" : "-") << "btnNuovo+"
+            << "btnApri+";
         return out.join(' ');
     };
     form();
@@ -215,7 +218,8 @@ TEST_F(Menus, FileDrivenSubmenusListTheirFoldersSortedIgnoringCase)
         paths << a->property("descrizione").toString();
     }
     EXPECT_EQ(composizione, (QStringList { "atto di delega", "Lettera A&&B", "Nota" }));
-    EXPECT_EQ(paths, (QStringList { testi + "/atto di delega.PDF", testi + "/Lettera A&B.RTF", testi + "/Nota.rtf" }));
+    EXPECT_EQ(paths,
+        (QStringList { testi + "/atto di delega.PDF", testi + "/Lettera A&B.RTF", testi + "/Nota.rtf" }));
 
     QStringList testiBase;
     for (QAction* a : form().menuModificaTestiBase()->actions())
@@ -236,8 +240,9 @@ TEST_F(Menus, BaseTextItemsOpenTheEditorAndSchemeItemsTheirTable)
     mainServices().MostraTabellaCriteriSuperfici = [&](const QString& file) { opened << "schema " + file; };
     form().menuModificaTestiBase()->actions().first()->trigger();
     form().menuModificaSchemiSuperfici()->actions().first()->trigger();
-    EXPECT_EQ(opened, (QStringList { "testo " + path("home/Testi/Nota.RTF"),
-                          "schema " + Settaggi::cSystemPath + "/SCHEMISUPERFICI/Appartamento.CDS" }));
+    EXPECT_EQ(opened,
+        (QStringList { "testo " + path("home/Testi/Nota.RTF"),
+            "schema " + Settaggi::cSystemPath + "/SCHEMISUPERFICI/Appartamento.CDS" }));
 }
 
 // --- New surface scheme -------------------------------------------------------------------------
@@ -362,7 +367,6 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
     MainServices& s = mainServices();
     auto record = [&](const QString& name) { return [&calls, name] { calls << name; }; };
     s.MostraImpostazioni = record("impostazioni");
-    s.CaricaOpzioniValuta = record("valuta");
     s.MostraInfoSistema = record("info");
     s.MostraDBBrowser = [&](const QString& folder) { calls << "browser:" + folder; };
     s.MostraAbout = record("about");
@@ -379,13 +383,13 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
     s.MostraAssistenza = record("ticket");
     s.AvviaAssistenzaRemota = record("remota");
 
-    for (const char* name : { "btnImpostazioni", "btnInfoSistema", "btnDatabaseBrowser", "btnAbout",
-             "btnCreaNuovoTestoBase", "btnCRITERISUP", "btnComuniZoneUrbanistiche", "btnServitu",
-             "btnAltraDocumentazione", "btnVincoli", "btnTabellaProfessionisti", "btnAssistenza",
-             "btnAssistenzaRemota" })
+    for (const char* name :
+        { "btnImpostazioni", "btnInfoSistema", "btnDatabaseBrowser", "btnAbout", "btnCreaNuovoTestoBase",
+            "btnCRITERISUP", "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione",
+            "btnVincoli", "btnTabellaProfessionisti", "btnAssistenza", "btnAssistenzaRemota" })
         action(name)->trigger();
     EXPECT_EQ(calls,
-        (QStringList { "impostazioni", "valuta", "info", "browser:", "about", "selezione", "criteri:", "comuni",
+        (QStringList { "impostazioni", "info", "browser:", "about", "selezione", "criteri:", "comuni",
             "servitu", "altra", "vincoli", "professionisti", "ticket", "remota" }));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 
@@ -422,7 +426,9 @@ TEST_F(Menus, WebPagesComeFromTheSettings)
     action("btnUltimeNovita")->trigger();
     action("btnConsultaFAQ")->trigger();
     action("btnManuale")->trigger();
-    EXPECT_EQ(opened, (QList<QUrl> { QUrl("https://www.velmora.example/novita"), QUrl("https://www.velmora.example/faq") }));
+    EXPECT_EQ(opened,
+        (QList<QUrl> {
+            QUrl("https://www.velmora.example/novita"), QUrl("https://www.velmora.example/faq") }));
     EXPECT_EQ(m_boxes.texts(), QStringList { "Indirizzo della pagina non impostato." });
 }
 
