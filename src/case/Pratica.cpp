@@ -24,7 +24,9 @@
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
 #include "case/core/CaseNavigation.h"
+#include "case/core/DataSetTaxCodeCalculator.h"
 #include "frame/Main.h"
+#include "frame/MethodsGenerali.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -261,8 +263,14 @@ void TPraticaForm::InizializzaDocumento()
         if (!m_qualitaTerreni)
             m_qualitaTerreni = MainForm->ClientDataSetQUALITATERRENI;
     }
-    // The shared key, wheel and hint-command handlers are given to the controls here once they
-    // exist, together with the "Modifica avanzata" button of the long-text editors.
+    MethodsGenerali::ReferenceTables tables;
+    if (MainForm) {
+        tables.comuni = MainForm->ClientDataSetCOMUNI;
+        tables.uffici = MainForm->ClientDataSetUFFICI;
+    }
+    tables.taxCode = &DataSetTaxCodeCalculator::instance();
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, tables);
+    // The "Modifica avanzata" button of the long-text editors comes with the window's buttons.
 
     if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
         if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
@@ -360,13 +368,25 @@ void TPraticaForm::wireDataSet(dataset::DataSet* ds)
     } else if (key == u"ATTI"_s) {
         onChange(u"TIPOLOGIA"_s, [this](dataset::Field& f) { FieldTIPOLOGIAChange(&f); });
     } else if (key == u"PROFESSIONISTA"_s) {
-        if (dataset::Field* doc = ds->findField(u"TIPODOC"_s)) {
-            doc->setOnGetText(
-                [](const dataset::Field& f, bool) { return casetexts::technicianDocumentText(*f.dataSet()); });
+        if (dataset::Field* doc = ds->findField(u"TIPODOC"_s))
+            doc->setOnGetText(&MethodsGenerali::FieldGetTextDocumento);
+    }
+
+    // Amounts show grouped and without zeros; long texts show on one line in the grids. An
+    // editor gets a long text whole: were its line breaks dropped there too, saving what it shows
+    // would lose them.
+    const bool amounts = key == u"DATI"_s || key == u"IMMOBILI"_s || key == u"SOGGETTI"_s;
+    const bool longTexts = key == u"DATI"_s || key == u"IMMOBILI"_s;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        dataset::Field* f = ds->field(i);
+        if (amounts && f->type() == dataset::FieldType::Bcd) {
+            f->setOnGetText(&MethodsGenerali::FieldGetTextNumero);
+        } else if (longTexts && f->type() == dataset::FieldType::WideMemo) {
+            f->setOnGetText([](const dataset::Field& field, bool displayText) {
+                return displayText ? MethodsGenerali::FieldGetTextSenzaACapo(field, true) : field.asString();
+            });
         }
     }
-    // The number and single-line display texts of the shared field handlers go on the
-    // two-decimal and long-text fields of DATI, IMMOBILI and SOGGETTI here once they exist.
 }
 
 void TPraticaForm::setAnalysisHandlers(bool attached)

@@ -44,11 +44,4 @@ QString subjectDocumentText(const dataset::DataSet& s)
         true);
 }
 
-QString technicianDocumentText(const dataset::DataSet& p)
-{
-    return identityDocumentText({ plainText(p, u"TIPODOC"_s), plainText(p, u"NUMDOC"_s), plainText(p, u"AUTDOC"_s),
-                                    plainText(p, u"DATADOC"_s), QString() },
-        false);
-}
-
 } // namespace casetexts

@@ -33,8 +33,6 @@ QString identityDocumentText(const IdentityDocument& document, bool withExpiry);
 
 /// The subject's document sentence from the current record of a SOGGETTI dataset (with expiry).
 QString subjectDocumentText(const dataset::DataSet& soggetti);
-/// The technician's document sentence from the current record of PROFESSIONISTA (no expiry).
-QString technicianDocumentText(const dataset::DataSet& professionista);
 
 /// The plain text of field \a name in view row \a row (empty for a missing field or null).
 QString plainTextAt(const dataset::DataSet& dataSet, int row, const QString& name);

@@ -353,6 +353,19 @@ TEST_F(CaseWindowRulesTest, DocumentTextsShowInPlaceOfTheType)
     EXPECT_EQ(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText(), QStringLiteral("Patente n. P9"));
 }
 
+TEST_F(CaseWindowRulesTest, GridsShowLongTextsOnOneLineAndEditorsWhole)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* dati = form->ClientDataSetDATI;
+    set(dati, "NOTE", QStringLiteral("prima riga\r\nseconda riga"));
+    set(dati, "COSTILEGALE", 1234.5);
+    const dataset::Field* note = dati->fieldByName(QStringLiteral("NOTE"));
+    EXPECT_EQ(note->displayText(), QStringLiteral("prima rigaseconda riga"));
+    EXPECT_EQ(note->text(), QStringLiteral("prima riga\r\nseconda riga"));
+    EXPECT_EQ(dati->fieldByName(QStringLiteral("COSTILEGALE"))->displayText(), QStringLiteral("1.234,50"));
+    EXPECT_TRUE(dati->fieldByName(QStringLiteral("COSTIURBANISTICA"))->displayText().isEmpty()) << "no zeros shown";
+}
+
 TEST_F(CaseWindowRulesTest, HelpKeyNamesThePageTopic)
 {
     TPraticaForm* form = openWithControls();

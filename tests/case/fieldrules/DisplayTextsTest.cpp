@@ -54,7 +54,6 @@ TEST(IdentityDocumentText, IsReadFromTheCurrentRecordByName)
     soggetti.post();
     // No issuer field in this dataset: the issue part is left out, the expiry stays.
     EXPECT_EQ(subjectDocumentText(soggetti), QStringLiteral("Patente n. P9 con scadenza il 05/06/2029"));
-    EXPECT_EQ(technicianDocumentText(soggetti), QString()) << "the technician's fields have other names";
 }
 
 } // namespace
