@@ -18,7 +18,6 @@
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
-#include "case/PhotoDocumentationPage.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseDisplayTexts.h"
@@ -86,6 +85,54 @@ protected:
             return QObject::eventFilter(watched, event);
         }
     }
+};
+
+/// Shows a photo in a label at the label's size, scaled again whenever the label is resized.
+class PhotoScaler final : public QObject
+{
+public:
+    static PhotoScaler* of(QLabel* box)
+    {
+        auto* scaler = box->findChild<PhotoScaler*>(QString(), Qt::FindDirectChildrenOnly);
+        return scaler ? scaler : new PhotoScaler(box);
+    }
+
+    void setPhoto(const QPixmap& photo)
+    {
+        m_photo = photo;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit PhotoScaler(QLabel* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        if (m_photo.isNull()) {
+            m_box->clear();
+            return;
+        }
+        const QSize room = m_box->contentsRect().size();
+        m_box->setPixmap(room.width() > 16 && room.height() > 16
+                ? m_photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : m_photo);
+    }
+
+    QLabel* m_box;
+    QPixmap m_photo;
 };
 
 bool isEditing(const dataset::DataSet* ds)
@@ -586,12 +633,6 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
 
 void TPraticaForm::AggiornaImmagineDocFoto()
 {
-    for (CasePage* page : std::as_const(m_pages)) {
-        if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page)) {
-            photos->showPhoto(cArchivioPath);
-            return;
-        }
-    }
     auto* box = findChild<QLabel*>(cc::cxImageDOCFOTO);
     if (!box)
         return;
@@ -604,14 +645,7 @@ void TPraticaForm::AggiornaImmagineDocFoto()
     }
     const QPixmap photo = path.isEmpty() ? QPixmap() : QPixmap(path);
     box->setProperty("photoFile", photo.isNull() ? QString() : path);
-    if (photo.isNull()) {
-        box->clear();
-        return;
-    }
-    const QSize room = box->contentsRect().size();
-    box->setPixmap(room.width() > 16 && room.height() > 16
-            ? photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : photo);
+    PhotoScaler::of(box)->setPhoto(photo);
 }
 
 void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
