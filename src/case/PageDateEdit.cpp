@@ -29,6 +29,23 @@ void PageDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // An empty editor shows no sections to type into: the first digit starts from today's date,
+    // with the day selected, and goes on as typing over it.
+    if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    // After a full day or month the editor has moved on by itself: a separator typed there (as in
+    // "31/12/2030") must not skip the next section too.
+    const QString typed = event->text();
+    if (typed == QLatin1String("/") || typed == QLatin1String(".") || typed == QLatin1String("-")) {
+        const QLineEdit* line = lineEdit();
+        const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        if (at > 0 && !line->text().at(at - 1).isDigit()) {
+            event->accept();
+            return;
+        }
+    }
     QDateEdit::keyPressEvent(event);
 }
 

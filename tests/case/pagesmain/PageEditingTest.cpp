@@ -3,6 +3,7 @@
 
 #include "CaseFixture.h"
 #include "case/CasePage.h"
+#include "case/PageDateEdit.h"
 #include "case/PageGrid.h"
 #include "case/PageLookupCombo.h"
 #include "platform/dataset/DataSet.h"
@@ -357,6 +358,52 @@ TEST(PageLookupTest, LookupListsTheReferenceWithItsProvince)
     comune->setCurrentIndex(2);
     EXPECT_EQ(fixture.datasets.COMUNIFORLOOKUP->recNo(), before)
         << "choosing never moves the reference table";
+}
+
+} // namespace
+
+namespace {
+
+struct TypedDate
+{
+    const char* name;
+    const char* typed;
+    QDate expected;
+};
+
+const TypedDate typedDates[] = {
+    { "digits_only", "31122030", QDate(2030, 12, 31) },
+    { "with_slashes", "31/12/2030", QDate(2030, 12, 31) },
+    { "short_day_and_month", "1/2/2030", QDate(2030, 2, 1) },
+    { "with_points", "05.06.2031", QDate(2031, 6, 5) },
+};
+
+class PageDateEditTest : public ::testing::TestWithParam<TypedDate>
+{
+};
+
+// An empty date editor takes a date typed as people type it.
+TEST_P(PageDateEditTest, EmptyEditorTakesATypedDate)
+{
+    PageDateEdit edit;
+    edit.show();
+    ASSERT_TRUE(edit.isEmpty());
+    QTest::keyClicks(&edit, QString::fromLatin1(GetParam().typed));
+    EXPECT_EQ(edit.date(), GetParam().expected) << qPrintable(edit.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, PageDateEditTest, ::testing::ValuesIn(typedDates),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageDateEditErase, DeleteOnTheSelectedDateEmptiesIt)
+{
+    PageDateEdit edit;
+    edit.show();
+    edit.setDate(QDate(2020, 1, 2));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_TRUE(edit.isEmpty());
+    EXPECT_EQ(edit.text().trimmed(), QString());
 }
 
 } // namespace
