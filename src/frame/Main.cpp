@@ -25,6 +25,7 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -93,11 +94,14 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     connect(m_timerOpen, &QTimer::timeout, this, &TMainForm::TimerOpenTimer);
 
     resize(1024, 720);
+    creaComandi();
     FormCreate();
+    FormCreateComandi();
 }
 
 TMainForm::~TMainForm()
 {
+    FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -143,6 +147,8 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     FormShow();
+    if (!m_terminata)
+        FormShowComandi();
 }
 
 void TMainForm::FormShow()
@@ -212,24 +218,32 @@ void TMainForm::FormShow()
 bool TMainForm::CaricaTabelleRiferimento(QString* errore)
 {
     const struct {
-        dataset::DataSet* dataSet;
+        QList<dataset::DataSet*> dataSets;
         const char* file;
         const char* index;
     } tables[] = {
-        { ClientDataSetCOMUNI, "COMUNI.CDS", "COMUNE" },
-        { ClientDataSetCOMUNIFORLOOKUP, "COMUNI.CDS", "COMUNE" },
-        { ClientDataSetUFFICI, "UFFICI.CDS", "CITTA" },
-        { ClientDataSetQUALITATERRENI, "QUALITATERRENI.CDS", "DESCRIZIONE;IDUNICO" },
+        // The lookup copy is a second dataset of the same file, read once.
+        { { ClientDataSetCOMUNI, ClientDataSetCOMUNIFORLOOKUP }, "COMUNI.CDS", "COMUNE" },
+        { { ClientDataSetUFFICI }, "UFFICI.CDS", "CITTA" },
+        { { ClientDataSetQUALITATERRENI }, "QUALITATERRENI.CDS", "DESCRIZIONE;IDUNICO" },
     };
     for (const auto& table : tables) {
         const QString file = Settaggi::cSystemPath + QLatin1Char('/') + QLatin1String(table.file);
-        try {
-            table.dataSet->loadFromFile(file);
-            table.dataSet->setIndexFieldNames(QLatin1String(table.index));
-        } catch (const dataset::DataSetError& error) {
-            table.dataSet->close();
-            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? error.message() : QString());
+        dataset::DataPacket packet;
+        QString reason;
+        if (!dataset::loadPacketFile(file, packet, &reason)) {
+            *errore = messaggioTabellaSistema(file, EsisteFile(file) ? reason : QString());
             return false;
+        }
+        for (dataset::DataSet* dataSet : table.dataSets) {
+            try {
+                dataSet->fromPacket(packet);
+                dataSet->setIndexFieldNames(QLatin1String(table.index));
+            } catch (const dataset::DataSetError& error) {
+                dataSet->close();
+                *errore = messaggioTabellaSistema(file, error.message());
+                return false;
+            }
         }
     }
     return true;

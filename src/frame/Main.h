@@ -1,19 +1,31 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
+#include <QList>
+#include <QPointer>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class CaseWindow;
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 namespace dataset {
 class DataSet;
 }
 class QProgressBar;
 class QSplashScreen;
 class QTimer;
+
+namespace companion {
+class CompanionLink;
+enum class Answer;
+}
 
 /// The one main window of the program: the MDI frame of the case windows, with its status bar
 /// (hint, version, progress bar `cxProgressBar1`, keyboard state), the recent documents and the
@@ -49,7 +61,8 @@ public:
 
     /// Number of open case windows.
     int nMdiChilds = 0;
-    /// The recent documents, most recent first (at most five are kept by the open command).
+    /// The recent documents, most recent first (at most five are kept by the open command);
+    /// written back to the user's settings when the window is destroyed.
     QStringList btnMRUItem;
     /// The command-line document, set when `TimerOpen` fires and cleared by the open command.
     QString cFileNameParametro;
@@ -68,6 +81,80 @@ public:
     QColor cxStyleTREELISTODD;
     QColor cxStyleTREELISTEVEN;
 
+    // --- Commands (MainMenu.cpp, MainComandi.cpp) ------------------------------------------------
+
+    /// Makes the case windows the open command creates: the full case window once it exists,
+    /// tests' recording windows. Without one a MinimalCaseWindow is made.
+    using CaseWindowFactory = std::function<CaseWindow*()>;
+    static void setCaseWindowFactory(CaseWindowFactory factory);
+
+    /// The menu or tool-bar item named \a name ("btnSalva", "btnTaglia", ...), or nullptr.
+    QAction* azione(const QString& name) const;
+    /// The file-driven submenus and the open-window list.
+    QMenu* menuModificaTestiBase() const { return m_menuModificaTestiBase; }
+    QMenu* menuModificaSchemiSuperfici() const { return m_menuModificaSchemiSuperfici; }
+    QMenu* menuComposizioneDocumentiIntegrativi() const { return m_menuComposizione; }
+    QMenu* menuWindows() const { return m_menuWindows; }
+    /// The recent-documents items as the "&File" menu shows them.
+    QList<QAction*> vociDocumentiRecenti() const;
+
+    /// The case window of the active MDI child, or nullptr.
+    CaseWindow* casoAttivo() const;
+    /// The open case windows in the order they were opened (`btnWindows`).
+    QList<CaseWindow*> btnWindows() const;
+    /// The cover panel that hides the MDI area while a case window is built.
+    QWidget* cxGroupBoxNASCONDI() const { return m_copertura; }
+    /// Hides the cover panel (the case window does it once it is built).
+    void nascondiCopertura();
+    /// The channel to the companion program (requests are sent by the case window and the
+    /// technicians table).
+    companion::CompanionLink* companionLink() const { return m_companion; }
+    /// The status bar's hint panel.
+    QLabel* pannelloSuggerimenti() const { return m_hintLabel; }
+
+    /// New document: proposes "Nuovo documento.KR6" in `cDataPath` (" (n)" with n open windows)
+    /// and opens it, always empty.
+    void btnNuovoClick();
+    /// Opens a document; \a Sender says where its name comes from: a recent-documents item, the
+    /// timer of the command-line document, the "&Apri documento ..." item (the open dialog) or
+    /// the new-document item. Returns the new case window, or nullptr.
+    CaseWindow* btnApriClick(QObject* Sender);
+    /// Saves \a pratica into its document, or through the save-as dialog with \a salvaConNome or
+    /// for a "Nuovo documento". True when a document was written with every file; otherwise the
+    /// case stays modified (a cancelled save-as leaves the flag as it was).
+    bool btnSalvaClick(CaseWindow* pratica, bool salvaConNome);
+    /// How a save ended.
+    enum class SaveOutcome {
+        Saved, ///< the document was written with every file
+        NotWritten, ///< no document was written: no window, or the save-as dialog was cancelled
+        FilesInUse, ///< written, but files in use were left out (`cFileInUso` lists them)
+        Failed, ///< writing the datasets or the document failed (the error was shown)
+    };
+    /// btnSalvaClick() with the way the save ended.
+    SaveOutcome salvaPratica(CaseWindow* pratica, bool salvaConNome);
+    /// Closes the active case window, if any.
+    void btnChiudiClick();
+    /// Closes the active case window, or the main window when none is open.
+    void btnEsciClick();
+    /// Forwards the item \a Sender to the active case window as its action number, and a
+    /// base-text item as action 27 with its file.
+    void btnCallTrafficatorClick(QObject* Sender);
+    /// Rebuilds \a Sender from the files of \a cPath with the extension \a cExt (and \a cExt2).
+    void AggiungiMenu(QMenu* Sender, const QString& cPath, const QString& cExt, const QString& cExt2 = {});
+    /// Rebuilds the three file-driven submenus from their folders.
+    void costruisciMenuFile();
+    /// Enables the case commands exactly while a case window is active.
+    void UpdateItems();
+    /// Asks a name and creates a surface scheme from the template.
+    void btnCreaNuovoSchemaSuperficiClick();
+    void BtnFinestreOrizzontaliClick();
+    void brnFinestreVerticaliClick();
+    void btnFinestreCascataClick();
+    void btnHelpClick();
+    void btnRicercaAggiornamentiInternetClick();
+    /// The companion program's answer (the main window's side of the exchange).
+    void WndProcPrincipale(companion::Answer answer);
+
 signals:
     /// `TimerOpen` found the command-line document: the open command takes it from
     /// cFileNameParametro.
@@ -75,8 +162,42 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void creaComandi();
+    void creaMenu();
+    void creaBarraStrumenti();
+    void FormCreateComandi();
+    void FormShowComandi();
+    void FormDestroy();
+    void ShowHint(const QString& hint);
+    void aggiornaDocumentiRecenti();
+    void aggiornaMenuWindows();
+    void affianca(Qt::Orientation orientation);
+    void apriPaginaWeb(const QString& settingName);
+    void nonDisponibile();
+    QAction* nuovaAzione(const QString& name, const QString& text, const QKeySequence& shortcut = {});
+    CaseWindow* apriFinestraCaso(const QString& cFileName, const QString& folder);
+
+    QMenu* m_menuFile = nullptr;
+    QMenu* m_menuModifica = nullptr;
+    QMenu* m_menuOperazioni = nullptr;
+    QMenu* m_menuStampe = nullptr;
+    QMenu* m_menuModificaTestiBase = nullptr;
+    QMenu* m_menuModificaSchemiSuperfici = nullptr;
+    QMenu* m_menuComposizione = nullptr;
+    QMenu* m_menuWindows = nullptr;
+    QAction* m_mruSeparator = nullptr;
+    QList<QAction*> m_mruActions;
+    QWidget* m_copertura = nullptr;
+    companion::CompanionLink* m_companion = nullptr;
+    QPointer<QWidget> m_ultimaFinestraAttiva;
+    QString m_nomeNuovoDocumento;
+    QString m_cartellaSalva;
+
     void FormCreate();
     void FormShow();
     void TimerOpenTimer();

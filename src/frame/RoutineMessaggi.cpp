@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplashScreen>
 
 namespace {
 
@@ -90,6 +91,12 @@ int QtMessageBoxSeam::show(const MessageBoxRequest& request)
 {
     if (request.beep)
         QApplication::beep();
+    // A box must never sit behind the start-up splash, which stays on top.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (auto* splash = qobject_cast<QSplashScreen*>(window); splash && splash->isVisible())
+            splash->close();
+    }
     auto box = creaDialogo(request);
     box->exec();
     return risultato(*box);

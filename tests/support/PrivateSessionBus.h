@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-
 #include <gtest/gtest.h>
 
 /// A D-Bus session bus of the test process's own: a dbus-daemon started for it, whose address

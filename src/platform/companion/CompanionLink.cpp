@@ -9,16 +9,16 @@ namespace companion {
 
 namespace {
 
-const char* const kSubjectsRequest = "CALL_KR6_TO_ZELTSYSTRAY";
-const char* const kTechnicianRequest = "CALL_KR6_TO_ZELTSYSTRAY_SINGLE";
-const char* const kSubjectsAnswer = "CALL_ZELTSYSTRAY_TO_KR6";
-const char* const kTechnicianAnswer = "CALL_ZELTSYSTRAY_TO_KR6_SINGLE";
+    const char* const kSubjectsRequest = "CALL_KR6_TO_ZELTSYSTRAY";
+    const char* const kTechnicianRequest = "CALL_KR6_TO_ZELTSYSTRAY_SINGLE";
+    const char* const kSubjectsAnswer = "CALL_ZELTSYSTRAY_TO_KR6";
+    const char* const kTechnicianAnswer = "CALL_ZELTSYSTRAY_TO_KR6_SINGLE";
 
-QString privateConnectionName()
-{
-    static QAtomicInteger<int> counter;
-    return QStringLiteral("ardevo-companion-%1").arg(counter.fetchAndAddRelaxed(1));
-}
+    QString privateConnectionName()
+    {
+        static QAtomicInteger<int> counter;
+        return QStringLiteral("ardevo-companion-%1").arg(counter.fetchAndAddRelaxed(1));
+    }
 
 } // namespace
 
@@ -82,22 +82,30 @@ struct CompanionLink::Private
 
 namespace {
 
-void subscribe(QDBusConnection& connection, SignalReceiver* receiver, QString& error)
-{
-    if (!connection.isConnected()) {
-        error = connection.lastError().message();
-        if (error.isEmpty())
-            error = QStringLiteral("no D-Bus session bus");
-        return;
-    }
-    for (const char* name : { kSubjectsAnswer, kTechnicianAnswer, kSubjectsRequest, kTechnicianRequest }) {
-        // Any sender, any arguments: the parameters carry nothing.
-        if (!connection.connect(QString(), QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
-                QString::fromLatin1(name), receiver, SLOT(onSignal(QDBusMessage)))) {
+    void subscribe(QDBusConnection& connection, SignalReceiver* receiver, QString& error)
+    {
+        if (!connection.isConnected()) {
             error = connection.lastError().message();
+            if (error.isEmpty())
+                error = QStringLiteral("no D-Bus session bus");
+            return;
         }
+        for (const char* name :
+            { kSubjectsAnswer, kTechnicianAnswer, kSubjectsRequest, kTechnicianRequest }) {
+            // Any sender, any arguments: the parameters carry nothing.
+            if (!connection.connect(QString(), QString::fromLatin1(kObjectPath),
+                    QString::fromLatin1(kInterface), QString::fromLatin1(name), receiver,
+                    SLOT(onSignal(QDBusMessage)))) {
+                error = connection.lastError().message();
+            }
+        }
+        // The bus handles a connection's messages in order: once this call is answered, the
+        // subscriptions above are in effect, and no answer sent from now on is missed.
+        const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.Peer"),
+            QStringLiteral("Ping"));
+        connection.call(ping, QDBus::Block, 5000);
     }
-}
 
 } // namespace
 
@@ -126,21 +134,21 @@ QString CompanionLink::errorString() const { return d->error; }
 
 namespace {
 
-bool emitSignal(QDBusConnection& connection, const QString& name, QString& error)
-{
-    if (!connection.isConnected()) {
-        error = QStringLiteral("no D-Bus session bus");
-        return false;
+    bool emitSignal(QDBusConnection& connection, const QString& name, QString& error)
+    {
+        if (!connection.isConnected()) {
+            error = QStringLiteral("no D-Bus session bus");
+            return false;
+        }
+        QDBusMessage message = QDBusMessage::createSignal(
+            QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface), name);
+        message << 0 << 0;
+        if (!connection.send(message)) {
+            error = connection.lastError().message();
+            return false;
+        }
+        return true;
     }
-    QDBusMessage message = QDBusMessage::createSignal(
-        QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface), name);
-    message << 0 << 0;
-    if (!connection.send(message)) {
-        error = connection.lastError().message();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -149,7 +157,10 @@ bool CompanionLink::sendRequest(Request request)
     return emitSignal(d->connection, messageName(request), d->error);
 }
 
-bool CompanionLink::sendAnswer(Answer answer) { return emitSignal(d->connection, messageName(answer), d->error); }
+bool CompanionLink::sendAnswer(Answer answer)
+{
+    return emitSignal(d->connection, messageName(answer), d->error);
+}
 
 } // namespace companion
 

@@ -28,12 +28,20 @@ namespace {
         return {};
     }
 
+    // Every live binder, in the order of construction, for binderOf(). Used from the GUI thread.
+    std::vector<FieldBinder*>& liveBinders()
+    {
+        static std::vector<FieldBinder*> binders;
+        return binders;
+    }
+
 } // namespace
 
 FieldBinder::FieldBinder(DataSet* dataSet, QObject* parent)
     : QObject(parent)
     , m_dataSet(dataSet)
 {
+    liveBinders().push_back(this);
     Q_ASSERT(dataSet);
     connect(dataSet, &DataSet::viewCurrentChanged, this, [this](int) { loadAll(); });
     connect(dataSet, &DataSet::viewRowChanged, this, [this](int row) {
@@ -45,7 +53,18 @@ FieldBinder::FieldBinder(DataSet* dataSet, QObject* parent)
     connect(dataSet, &DataSet::updateRecord, this, [this] { flush(); });
 }
 
-FieldBinder::~FieldBinder() = default;
+FieldBinder::~FieldBinder() { std::erase(liveBinders(), this); }
+
+FieldBinder* FieldBinder::binderOf(const QObject* editor)
+{
+    if (!editor)
+        return nullptr;
+    for (FieldBinder* binder : liveBinders()) {
+        if (binder->bindingOf(editor))
+            return binder;
+    }
+    return nullptr;
+}
 
 DataSet* FieldBinder::dataSet() const { return m_dataSet; }
 

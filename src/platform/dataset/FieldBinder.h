@@ -51,6 +51,10 @@ public:
     void unbind(QObject* editor);
     /// The field an editor is bound to, or an empty text.
     QString fieldOf(const QObject* editor) const;
+    /// The binder that \a editor is bound by (the first one made, when several bind it), or
+    /// nullptr. Lets code that meets an editor, such as a shared event handler, find its dataset
+    /// (dataSet()) and field (fieldOf()).
+    static FieldBinder* binderOf(const QObject* editor);
 
     /// Writes every pending editor text into its field.
     void flush();

@@ -105,6 +105,16 @@ TEST_F(MainFormStartup, RecentListIsSplitAtLineBreaksDroppingEmptyEntries)
     EXPECT_EQ(form.btnMRUItem, QStringList({ "/d/Uno.KR6", "/d/Due Città.KR6" }));
 }
 
+TEST_F(MainFormStartup, RecentListIsWrittenBackWhenTheWindowCloses)
+{
+    writeDefaultMachineFile();
+    {
+        TMainForm form;
+        form.btnMRUItem = QStringList { "/d/Nuova.KR6", "/d/Uno.KR6" };
+    }
+    EXPECT_EQ(LeggiDocumentiRecenti(), QStringList({ "/d/Nuova.KR6", "/d/Uno.KR6" }));
+}
+
 TEST_F(MainFormStartup, EqualSeparatorsShowTheNoticeOnceAndStartUpGoesOn)
 {
     writeDefaultMachineFile();

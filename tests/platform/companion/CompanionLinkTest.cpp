@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/companion/CompanionLink.h"
 #include "support/PrivateSessionBus.h"
 #include "support/ScopedEnvironment.h"
@@ -106,10 +108,10 @@ TEST_F(CompanionLinkTest, AnswersFromAnyPeerArriveWhateverTheirArguments)
     QDBusMessage bare = answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_SINGLE");
     ASSERT_TRUE(raw.send(bare));
     ASSERT_TRUE(waitFor(answers, 2));
-    // Two peers on two connections: the bus does not order their signals between them.
-    QList<Answer> received { answers.at(0).at(0).value<Answer>(), answers.at(1).at(0).value<Answer>() };
-    EXPECT_TRUE(received.contains(Answer::Subjects));
-    EXPECT_TRUE(received.contains(Answer::Technician));
+    // Two senders: the bus keeps no order between them.
+    QList<Answer> got { answers.at(0).at(0).value<Answer>(), answers.at(1).at(0).value<Answer>() };
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (QList<Answer> { Answer::Subjects, Answer::Technician }));
     QDBusConnection::disconnectFromBus("raw");
 }
 

@@ -202,4 +202,22 @@ TEST_F(FieldBinderTest, EditorsMayGoFirst)
     EXPECT_EQ(binder.fieldOf(cognome), QString());
 }
 
+TEST_F(FieldBinderTest, AnEditorFindsItsBinder)
+{
+    QLineEdit cognome;
+    QLineEdit unbound;
+    EXPECT_EQ(FieldBinder::binderOf(&cognome), nullptr);
+    binder.bind(&cognome, "COGNOME");
+    EXPECT_EQ(FieldBinder::binderOf(&cognome), &binder);
+    EXPECT_EQ(FieldBinder::binderOf(&unbound), nullptr);
+    {
+        FieldBinder other(&ds);
+        other.bind(&unbound, "NOTE");
+        EXPECT_EQ(FieldBinder::binderOf(&unbound), &other);
+    }
+    EXPECT_EQ(FieldBinder::binderOf(&unbound), nullptr); // its binder is gone
+    binder.unbind(&cognome);
+    EXPECT_EQ(FieldBinder::binderOf(&cognome), nullptr);
+}
+
 } // namespace

@@ -1,0 +1,84 @@
+#include "case/CadastralDocumentsPage.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "case/ListGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldBinder.h"
+
+namespace {
+
+const ListPageSpec& cadastralSpec()
+{
+    return *findListPageSpec(QStringLiteral("cxTabSheetIPOCATASTALE"));
+}
+
+} // namespace
+
+CadastralDocumentsPage::CadastralDocumentsPage(QWidget* parent)
+    : ListPage(cadastralSpec(), parent)
+    , m_subPages(new QTabWidget(this))
+{
+    m_subPages->setObjectName(QStringLiteral("cxPageControlIPOCATASTALE"));
+    m_subPages->setDocumentMode(false);
+    // The list and the detail move into the sub-page shown: the four tabs share them.
+    pageLayout()->removeWidget(listRow());
+    for (const char* caption : { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" }) {
+        auto* tab = new QWidget(m_subPages);
+        auto* layout = new QVBoxLayout(tab);
+        layout->setContentsMargins(6, 6, 6, 6);
+        m_subPages->addTab(tab, QString::fromUtf8(caption));
+    }
+    m_subPages->widget(0)->layout()->addWidget(listRow());
+    pageLayout()->insertWidget(listRowIndex(), m_subPages, 1);
+    connect(m_subPages, &QTabWidget::currentChanged, this, &CadastralDocumentsPage::onSubPageChanged);
+}
+
+int CadastralDocumentsPage::subPageIndex() const { return m_subPages->currentIndex(); }
+
+void CadastralDocumentsPage::setSubPageIndex(int index) { m_subPages->setCurrentIndex(index); }
+
+void CadastralDocumentsPage::bind(const PraticaDatasets& datasets)
+{
+    ListPage::bind(datasets);
+    onSubPageChanged(subPageIndex());
+}
+
+void CadastralDocumentsPage::applySubPageRange()
+{
+    const int index = subPageIndex();
+    grid()->setProperty("tag", index);
+    dataset::DataSet* list = listDataSet();
+    if (!list || !list->isActive() || list->indexFields().isEmpty())
+        return;
+    list->setRange({ index + 1 }, { index + 1 });
+}
+
+void CadastralDocumentsPage::onSubPageChanged(int index)
+{
+    if (QWidget* tab = m_subPages->widget(index); tab && listRow()->parentWidget() != tab)
+        tab->layout()->addWidget(listRow());
+
+    dataset::DataSet* dati = generalData();
+    if (!dati || !dati->isActive())
+        return;
+    setUpdatesEnabled(false);
+    // What is being typed in the considerations stays with the sub-page being left.
+    if (dataset::FieldBinder* binder = generalBinder()) {
+        binder->flush();
+        if (dati->state() == dataset::DataSetState::Edit || dati->state() == dataset::DataSetState::Insert) {
+            try {
+                dati->post();
+            } catch (const dataset::DataSetError&) {
+                dati->cancel();
+            }
+        }
+        binder->bind(notesEditor(), QStringLiteral("NOTEIPOCATASTALI") + QString::number(index + 1));
+    }
+    applySubPageRange();
+    updateDetailVisibility();
+    if (QWidget* item = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA")))
+        item->setVisible(index == 2);
+    setUpdatesEnabled(true);
+}

@@ -1,0 +1,535 @@
+#include "case/ListPage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "case/ListGrid.h"
+#include "case/PageEditors.h"
+#include "case/core/ListDisplayTexts.h"
+#include "frame/core/CaseSchema.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldBinder.h"
+
+namespace {
+
+QString editorPrefix(EditorKind kind)
+{
+    switch (kind) {
+    case EditorKind::Text:
+        return QStringLiteral("cxDBTextEdit");
+    case EditorKind::Choice:
+    case EditorKind::FixedChoice:
+        return QStringLiteral("cxDBComboBox");
+    case EditorKind::Date:
+        return QStringLiteral("cxDBDateEdit");
+    case EditorKind::Memo:
+        return QStringLiteral("cxDBMemo");
+    case EditorKind::Blob:
+        return QStringLiteral("cxDBBlobEdit");
+    case EditorKind::Check:
+        return QStringLiteral("cxDBCheckBox");
+    case EditorKind::Integer:
+        return QStringLiteral("cxDBSpinEdit");
+    }
+    return {};
+}
+
+QIcon stateIcon(const QColor& color)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color.darker(140));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    return QIcon(pixmap);
+}
+
+/// A titled group. Its caption stands in a header row inside the frame, where a group may have
+/// a small button (the layout group buttons that open a popup), named after the group with
+/// "Button0".
+QGroupBox* makeGroup(const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body)
+{
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(name);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(5);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(title, group);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    header->addWidget(caption);
+    header->addStretch();
+    if (!buttonHint.isEmpty()) {
+        auto* button = new QToolButton(group);
+        button->setObjectName(name + QStringLiteral("Button0"));
+        button->setText(QStringLiteral("\u2026"));
+        button->setToolTip(buttonHint);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedHeight(caption->sizeHint().height() + 4);
+        header->addWidget(button);
+    }
+    layout->addLayout(header);
+    *body = layout;
+    return group;
+}
+
+const QString kOperationsHint = QStringLiteral("Operazioni");
+const QString kTextHint = QStringLiteral("Editor di testo");
+
+ListGridModel::ColumnText columnText(const ColumnSpec& column)
+{
+    switch (column.text) {
+    case ColumnText::Own:
+        return {};
+    case ColumnText::SingleLine:
+        return [field = column.field](const listtexts::FieldText& text) { return listtexts::singleLine(text(field)); };
+    case ColumnText::DeedType:
+        return &listtexts::deedType;
+    case ColumnText::DeedRegistration:
+        return &listtexts::deedRegistration;
+    case ColumnText::DeedTranscription:
+        return &listtexts::deedTranscription;
+    case ColumnText::OtherDocumentDescription:
+        return &listtexts::otherDocumentDescription;
+    }
+    return {};
+}
+
+} // namespace
+
+ListPage::ListPage(const ListPageSpec& spec, QWidget* parent)
+    : CasePage(parent)
+    , m_spec(spec)
+{
+    setObjectName(spec.layoutControl);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    m_pageLayout = new QVBoxLayout(content);
+    m_pageLayout->setContentsMargins(8, 8, 8, 8);
+    m_pageLayout->setSpacing(6);
+
+    buildHeader();
+    if (m_spec.hasAnalysis)
+        buildAnalysis();
+    m_listRowIndex = m_pageLayout->count();
+    buildList();
+    buildNotes();
+}
+
+ListPage::~ListPage() = default;
+
+QGroupBox* ListPage::makeGroupBox(
+    const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body)
+{
+    return makeGroup(name, title, buttonHint, parent, body);
+}
+
+QString ListPage::code() const { return m_spec.gridName.mid(int(qstrlen("cxGrid"))); }
+
+QString ListPage::tabSheetName() const { return m_spec.tabSheet; }
+
+dataset::DataSet* ListPage::listDataSet() const { return m_list; }
+
+void ListPage::buildHeader()
+{
+    auto* row = new QHBoxLayout;
+    auto* title = new QLabel(m_spec.title, this);
+    title->setObjectName(m_spec.layoutControl + QStringLiteral("Titolo"));
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.35);
+    title->setFont(font);
+    row->addWidget(title);
+    row->addStretch();
+    if (!m_spec.helpButton.isEmpty()) {
+        auto* help = new QToolButton(this);
+        help->setObjectName(m_spec.helpButton);
+        help->setText(QStringLiteral("?"));
+        help->setFixedSize(46, 46);
+        help->setAutoRaise(true);
+        QFont hf = help->font();
+        hf.setBold(true);
+        hf.setPointSizeF(hf.pointSizeF() * 1.6);
+        help->setFont(hf);
+        help->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(help);
+    }
+    m_pageLayout->addLayout(row);
+}
+
+void ListPage::buildAnalysis()
+{
+    const QString suffix = m_spec.analysis.suffix;
+    QVBoxLayout* body = nullptr;
+    QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupANALISI"),
+        QStringLiteral("Esito dell'analisi"), {}, this, &body);
+    auto* row = new QHBoxLayout;
+
+    auto* state = new ValueComboBox({ { 0, QStringLiteral("Da completare") }, { 1, QStringLiteral("Completata") },
+                                        { 2, QStringLiteral("Non applicabile al caso in esame") } },
+        group);
+    state->setItemIcon(0, stateIcon(QColor(240, 170, 40)));
+    state->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
+    state->setItemIcon(2, stateIcon(QColor(160, 160, 160)));
+    state->setObjectName(QStringLiteral("cxDBImageComboBoxCHECKANALISI") + suffix);
+    auto* judgement = new ValueComboBox({ { 0, QString() }, { 3, QStringLiteral("Conforme") },
+                                            { 4, QStringLiteral("Non conforme ma regolarizzabile") },
+                                            { 5, QStringLiteral("Non conforme e non regolarizzabile") } },
+        group);
+    judgement->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
+    judgement->setItemIcon(2, stateIcon(QColor(240, 200, 40)));
+    judgement->setItemIcon(3, stateIcon(QColor(210, 50, 40)));
+    judgement->setObjectName(QStringLiteral("cxDBImageComboBoxATTESTAZIONE") + suffix);
+    judgement->setMinimumContentsLength(28);
+
+    auto* cost = new QLineEdit(group);
+    cost->setObjectName(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + m_spec.analysis.chapter);
+    cost->setProperty("tag", m_spec.analysis.number);
+    cost->setReadOnly(true);
+    cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cost->setFixedWidth(150);
+    auto* costButton = cost->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    costButton->setObjectName(cost->objectName() + QStringLiteral("Button0"));
+    costButton->setToolTip(QStringLiteral("Costi per la regolarizzazione"));
+
+    auto addLabelled = [&](const QString& caption, QWidget* editor) {
+        auto* label = new QLabel(caption, group);
+        label->setBuddy(editor);
+        row->addWidget(label);
+        row->addWidget(editor);
+        row->addSpacing(12);
+    };
+    addLabelled(QStringLiteral("Stato:"), state);
+    addLabelled(QStringLiteral("Giudizio di conformità:"), judgement);
+    addLabelled(QStringLiteral("Costi per la regolarizzazione:"), cost);
+    row->addStretch();
+    body->addLayout(row);
+    m_pageLayout->addWidget(group);
+    m_stateBox = state;
+    m_judgementBox = judgement;
+    m_costBox = cost;
+}
+
+void ListPage::buildList()
+{
+    m_listRow = new QWidget(this);
+    m_listRow->setObjectName(m_spec.layoutControl + QStringLiteral("GroupLISTA"));
+    auto* row = new QHBoxLayout(m_listRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    QVBoxLayout* body = nullptr;
+    QGroupBox* gridGroup = makeGroup(m_spec.gridGroupName, m_spec.gridTitle, m_spec.gridGroupButton ? kOperationsHint : QString(), this, &body);
+    m_grid = new ListGrid(m_spec.gridName, gridGroup);
+    m_grid->setMinimumSize(360, 220);
+    body->addWidget(m_grid);
+    m_listColumn = new QVBoxLayout;
+    m_listColumn->setSpacing(6);
+    m_listColumn->addWidget(gridGroup, 1);
+    row->addLayout(m_listColumn, 5);
+
+    QGroupBox* detail = makeGroup(m_spec.detailGroupName, QStringLiteral("Dettaglio"), {}, this, &m_detailLayout);
+    m_detail = detail;
+    buildDetail();
+    if (m_spec.hasAttachments)
+        buildAttachments();
+    row->addWidget(detail, 5);
+    m_pageLayout->addWidget(m_listRow, 1);
+}
+
+QWidget* ListPage::makeEditor(const FieldSpec& f)
+{
+    const caseschema::CaseFileSchema* file = caseschema::findCaseFile(m_spec.fileName);
+    const dataset::FieldDef* def = file ? file->field(f.field) : nullptr;
+    const int size = def ? def->size : 0;
+    QWidget* editor = nullptr;
+    switch (f.kind) {
+    case EditorKind::Text: {
+        auto* e = new QLineEdit(this);
+        if (size > 0 && size <= 10) {
+            e->setMinimumWidth(90);
+            e->setMaximumWidth(120);
+        } else if (size > 0 && size <= 20) {
+            e->setMinimumWidth(130);
+            e->setMaximumWidth(180);
+        }
+        editor = e;
+        break;
+    }
+    case EditorKind::Choice:
+    case EditorKind::FixedChoice:
+        editor = new ChoiceComboBox(f.choices, f.kind == EditorKind::Choice, this);
+        break;
+    case EditorKind::Date: {
+        auto* e = new NullableDateEdit(this);
+        e->setFixedWidth(120);
+        editor = e;
+        break;
+    }
+    case EditorKind::Memo:
+    case EditorKind::Blob: {
+        auto* e = new QPlainTextEdit(this);
+        e->setTabChangesFocus(true);
+        if (f.kind == EditorKind::Blob)
+            e->setFixedHeight(56);
+        else
+            e->setMinimumHeight(64);
+        editor = e;
+        break;
+    }
+    case EditorKind::Check:
+        editor = new QCheckBox(f.caption, this);
+        break;
+    case EditorKind::Integer: {
+        auto* e = new QSpinBox(this);
+        e->setRange(0, 99999999);
+        e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(80);
+        editor = e;
+        break;
+    }
+    }
+    editor->setObjectName(f.editorName.isEmpty() ? editorPrefix(f.kind) + code() + f.field : f.editorName);
+    m_editors.insert(f.field.toUpper(), editor);
+    return editor;
+}
+
+void ListPage::buildDetail()
+{
+    // The labels placed directly in the detail line up, and so do those of the titled groups.
+    QList<QList<QLabel*>> alignments(2);
+    for (const SectionSpec& section : std::as_const(m_spec.detail)) {
+        QVBoxLayout* into = m_detailLayout;
+        QList<QLabel*>* aligned = &alignments.first();
+        if (!section.groupName.isEmpty()) {
+            aligned = &alignments.last();
+            QGroupBox* group = makeGroup(section.groupName, section.title, {}, m_detail, &into);
+            m_detailLayout->addWidget(group);
+        }
+        QHBoxLayout* row = nullptr;
+        bool rowCapped = true; // every editor of the row has a maximum width
+        auto closeRow = [&] {
+            if (row && rowCapped)
+                row->addStretch();
+            row = nullptr;
+            rowCapped = true;
+        };
+        for (const FieldSpec& f : section.fields) {
+            if (f.kind == EditorKind::Memo) {
+                closeRow();
+                QVBoxLayout* body = nullptr;
+                QGroupBox* group = makeGroup(f.groupName, f.caption, f.groupButton ? kTextHint : QString(), m_detail, &body);
+                body->addWidget(makeEditor(f));
+                into->addWidget(group, 1);
+                continue;
+            }
+            auto* item = new QWidget(m_detail);
+            item->setObjectName(f.itemName.isEmpty() ? QStringLiteral("dxLayoutControl") + code() + QStringLiteral("Item") + f.field
+                                                     : f.itemName);
+            auto* itemLayout = new QHBoxLayout(item);
+            itemLayout->setContentsMargins(0, 0, 0, 0);
+            QWidget* editor = makeEditor(f);
+            auto* label = new QLabel(f.kind == EditorKind::Check ? QString() : f.caption, item);
+            label->setBuddy(editor);
+            itemLayout->addWidget(label);
+            itemLayout->addWidget(editor, 1);
+            if (f.kind == EditorKind::Blob) {
+                auto* advanced = new QToolButton(item);
+                advanced->setObjectName(editor->objectName() + QStringLiteral("Button1"));
+                advanced->setText(QStringLiteral("\u2026"));
+                advanced->setToolTip(QStringLiteral("Modifica avanzata"));
+                advanced->setFocusPolicy(Qt::NoFocus);
+                itemLayout->addWidget(advanced, 0, Qt::AlignTop);
+            }
+            if (!f.sameRow || !row) {
+                closeRow();
+                row = new QHBoxLayout;
+                row->setSpacing(8);
+                into->addLayout(row);
+                aligned->append(label);
+            }
+            const bool capped = editor->maximumWidth() < QWIDGETSIZE_MAX || f.kind == EditorKind::Check;
+            if (capped) {
+                // A short editor keeps its width and the item does not spread it out.
+                item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+                itemLayout->addStretch();
+            }
+            rowCapped = rowCapped && capped;
+            row->addWidget(item, capped ? 0 : 1);
+        }
+        closeRow();
+    }
+    constexpr int kWidestLabel = 170; // longer captions wrap
+    for (const QList<QLabel*>& aligned : std::as_const(alignments)) {
+        int width = 0;
+        for (QLabel* label : aligned)
+            width = std::max(width, label->sizeHint().width());
+        width = std::min(width, kWidestLabel);
+        for (QLabel* label : aligned) {
+            label->setWordWrap(true);
+            label->setFixedWidth(width);
+        }
+    }
+}
+
+void ListPage::buildAttachments()
+{
+    const AttachmentSpec& a = m_spec.attachments;
+    QVBoxLayout* body = nullptr;
+    QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupALLEGATI"),
+        QStringLiteral("Documenti allegati"), {}, m_detail, &body);
+    const QString gridName = QStringLiteral("cxGrid") + a.code + QStringLiteral("ALLEGATI");
+    m_attachments = new AttachmentList(gridName, group);
+    m_attachments->setMinimumHeight(80);
+    body->addWidget(m_attachments, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* folder = new QPushButton(QStringLiteral("Cartella documenti"), group);
+    folder->setObjectName(a.folderButton);
+    folder->setFocusPolicy(Qt::NoFocus);
+    auto* scanner = new QPushButton(QStringLiteral("Acquisisci da scanner"), group);
+    scanner->setObjectName(QStringLiteral("cxButton") + a.code + QStringLiteral("SCANNER"));
+    scanner->setFocusPolicy(Qt::NoFocus);
+    auto* qualityLabel = new QLabel(QStringLiteral("Qualità:"), group);
+    auto* quality = new QSlider(Qt::Horizontal, group);
+    quality->setObjectName(a.trackBar);
+    quality->setRange(1, 100);
+    quality->setValue(50);
+    quality->setTickInterval(5);
+    quality->setSingleStep(5);
+    quality->setPageStep(5);
+    quality->setTickPosition(QSlider::TicksBelow);
+    quality->setMinimumWidth(120);
+    quality->setFocusPolicy(Qt::NoFocus);
+    qualityLabel->setBuddy(quality);
+    auto* qualityValue = new QLabel(QString::number(quality->value()), group);
+    qualityValue->setMinimumWidth(qualityValue->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    connect(quality, &QSlider::valueChanged, qualityValue, [qualityValue](int v) { qualityValue->setNum(v); });
+    row->addWidget(folder);
+    row->addWidget(scanner);
+    row->addSpacing(12);
+    row->addWidget(qualityLabel);
+    row->addWidget(quality, 1);
+    row->addWidget(qualityValue);
+    body->addLayout(row);
+    m_detailLayout->addWidget(group, 1);
+}
+
+void ListPage::buildNotes()
+{
+    QVBoxLayout* body = nullptr;
+    QGroupBox* group = makeGroup(m_spec.notesGroupName, QStringLiteral("Considerazioni generali"), {}, this, &body);
+    auto* memo = new QPlainTextEdit(group);
+    memo->setObjectName(m_spec.notesEditorName);
+    memo->setTabChangesFocus(true);
+    memo->setFixedHeight(84);
+    body->addWidget(memo);
+    // Beside the list, so that a page with sub-pages shows the considerations of the one shown.
+    m_listColumn->addWidget(group);
+    m_notesEditor = memo;
+}
+
+void ListPage::bind(const PraticaDatasets& datasets)
+{
+    delete m_listBinder;
+    m_listBinder = nullptr;
+    delete m_generalBinder;
+    m_generalBinder = nullptr;
+    if (m_model) {
+        m_grid->setModel(nullptr);
+        delete m_model;
+        m_model = nullptr;
+    }
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+
+    m_list = m_spec.dataSet ? datasets.*m_spec.dataSet : nullptr;
+    m_dati = datasets.DATI;
+
+    if (m_list) {
+        m_model = new ListGridModel(m_list, this);
+        for (const ColumnSpec& c : std::as_const(m_spec.columns))
+            m_model->addTextColumn(c.field, c.title, columnText(c));
+        m_grid->setModel(m_model);
+        QHeaderView* header = m_grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        for (int i = 0; i < m_spec.columns.size(); ++i) {
+            if (m_spec.columns[i].width > 0) {
+                header->setSectionResizeMode(i, QHeaderView::Interactive);
+                m_grid->setColumnWidth(i, m_spec.columns[i].width);
+            } else {
+                header->setSectionResizeMode(i, QHeaderView::Stretch);
+            }
+        }
+        m_listBinder = new dataset::FieldBinder(m_list, this);
+        for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it)
+            m_listBinder->bind(it.value(), it.key());
+        connect(m_list, &dataset::DataSet::afterPost, this, &ListPage::updateDetailVisibility);
+        connect(m_list, &dataset::DataSet::afterDelete, this, &ListPage::updateDetailVisibility);
+        connect(m_list, &dataset::DataSet::afterOpen, this, &ListPage::updateDetailVisibility);
+    }
+
+    if (m_dati) {
+        m_generalBinder = new dataset::FieldBinder(m_dati, this);
+        if (m_notesEditor && !m_spec.notesField.isEmpty())
+            m_generalBinder->bind(m_notesEditor, m_spec.notesField);
+        if (m_spec.hasAnalysis) {
+            const QString suffix = m_spec.analysis.suffix;
+            m_generalBinder->bind(m_stateBox, QStringLiteral("CHECKANALISI") + suffix);
+            m_generalBinder->bind(m_judgementBox, QStringLiteral("ATTESTAZIONE") + suffix);
+            m_generalBinder->bind(m_costBox, QStringLiteral("COSTI") + suffix);
+            // Both boxes post as soon as the user picks a value.
+            for (QWidget* box : { m_stateBox, m_judgementBox }) {
+                connect(static_cast<QComboBox*>(box), &QComboBox::activated, this, [this] {
+                    if (m_dati && (m_dati->state() == dataset::DataSetState::Edit || m_dati->state() == dataset::DataSetState::Insert)) {
+                        try {
+                            m_dati->post();
+                        } catch (const dataset::DataSetError&) {
+                            m_dati->cancel();
+                        }
+                    }
+                });
+            }
+        }
+    }
+    updateDetailVisibility();
+}
+
+void ListPage::updateDetailVisibility()
+{
+    const bool show = m_list && m_list->isActive() && m_list->recordCount() > 0;
+    if (m_detail->isVisibleTo(this) == show && !m_detail->isHidden() == show)
+        return;
+    setUpdatesEnabled(false);
+    m_detail->setVisible(show);
+    setUpdatesEnabled(true);
+}

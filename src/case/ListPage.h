@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+
+#include "case/CasePage.h"
+#include "case/ListPageSpec.h"
+#include "platform/dataset/DataSet.h"
+
+class QGroupBox;
+class QLabel;
+class QVBoxLayout;
+class ListGrid;
+class ListGridModel;
+class AttachmentList;
+
+namespace dataset {
+class FieldBinder;
+}
+
+/// A list page of the case window built from a ListPageSpec: a heading with the chapter's help
+/// button, the analysis header (state, judgement and regularisation costs of the general data)
+/// for the analysis chapters, the grid of the page's dataset, the detail group with the editors
+/// of the current record and its attachment controls, and the section's general considerations.
+///
+/// Every control carries the objectName the case window's rules and actions look for (see
+/// CasePage). The buttons and group buttons are placed but not connected: the case window gives
+/// them their behaviour. Editors are bound through dataset::FieldBinder (text lengths from the
+/// field sizes), the grid through ListGridModel.
+class ListPage : public CasePage
+{
+    Q_OBJECT
+
+public:
+    explicit ListPage(const ListPageSpec& spec, QWidget* parent = nullptr);
+    ~ListPage() override;
+
+    QString tabSheetName() const override;
+    void bind(const PraticaDatasets& datasets) override;
+    dataset::DataSet* listDataSet() const override;
+    void updateDetailVisibility() override;
+
+    const ListPageSpec& spec() const { return m_spec; }
+    ListGrid* grid() const { return m_grid; }
+    ListGridModel* gridModel() const { return m_model; }
+    QWidget* detailGroup() const { return m_detail; }
+    AttachmentList* attachmentList() const { return m_attachments; }
+    /// The binder of the list dataset's editors, null before bind().
+    dataset::FieldBinder* listBinder() const { return m_listBinder; }
+    /// The binder of the general data's editors (analysis header, considerations), null before
+    /// bind().
+    dataset::FieldBinder* generalBinder() const { return m_generalBinder; }
+    /// The editor of the list field \a field, or null.
+    QWidget* editorOf(const QString& field) const { return m_editors.value(field.toUpper()); }
+    /// The memo of the section's general considerations, or null.
+    QWidget* notesEditor() const { return m_notesEditor; }
+
+protected:
+    /// A titled group of the page's style, its caption in a header row with an optional button
+    /// (named \a name + "Button0", with the tooltip \a buttonHint); \a body receives its layout.
+    static QGroupBox* makeGroupBox(
+        const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body);
+    /// Position in the page's main layout where a page may insert its own controls above the
+    /// list and the detail.
+    int listRowIndex() const { return m_listRowIndex; }
+    QVBoxLayout* pageLayout() const { return m_pageLayout; }
+    /// The widget holding the list group and the detail group, side by side.
+    QWidget* listRow() const { return m_listRow; }
+    QVBoxLayout* detailLayout() const { return m_detailLayout; }
+    dataset::DataSet* generalData() const { return m_dati; }
+
+private:
+    void buildHeader();
+    void buildAnalysis();
+    void buildList();
+    void buildDetail();
+    void buildAttachments();
+    void buildNotes();
+    QWidget* makeEditor(const FieldSpec& field);
+    QString code() const;
+
+    ListPageSpec m_spec;
+    QVBoxLayout* m_pageLayout = nullptr;
+    QVBoxLayout* m_detailLayout = nullptr;
+    int m_listRowIndex = 0;
+    QWidget* m_listRow = nullptr;
+    QVBoxLayout* m_listColumn = nullptr;
+    ListGrid* m_grid = nullptr;
+    ListGridModel* m_model = nullptr;
+    QWidget* m_detail = nullptr;
+    AttachmentList* m_attachments = nullptr;
+    QWidget* m_notesEditor = nullptr;
+    QWidget* m_stateBox = nullptr;
+    QWidget* m_judgementBox = nullptr;
+    QWidget* m_costBox = nullptr;
+    QHash<QString, QWidget*> m_editors;
+    QPointer<dataset::DataSet> m_list;
+    QPointer<dataset::DataSet> m_dati;
+    dataset::FieldBinder* m_listBinder = nullptr;
+    dataset::FieldBinder* m_generalBinder = nullptr;
+};

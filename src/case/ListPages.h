@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QList>
+
+class CasePage;
+class QWidget;
+
+/// The thirteen list pages of the case window (cadastral documents, urban planning, deeds,
+/// certifications, other documentation, easements, constraints, photos, site visits and the
+/// four further analyses), in page order, unbound, owned by \a parent.
+QList<CasePage*> createListPages(QWidget* parent = nullptr);

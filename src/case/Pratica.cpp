@@ -1,0 +1,914 @@
+#include "case/Pratica.h"
+
+#include "ui_Pratica.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "case/AnalysisTree.h"
+#include "case/CasePage.h"
+#include "case/CasePages.h"
+#include "case/NavigationBar.h"
+#include "case/PraticaHost.h"
+#include "case/core/AnalysisRules.h"
+#include "case/core/CaseControlNames.h"
+#include "case/core/CaseDisplayTexts.h"
+#include "case/core/CaseFiles.h"
+#include "case/core/CaseNavigation.h"
+#include "frame/core/AggiornaDati.h"
+#include "frame/core/CaseFolder.h"
+#include "frame/core/RoutineDataset.h"
+#include "frame/core/RoutineFile.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldBinder.h"
+
+using namespace Qt::StringLiterals;
+namespace cc = casecontrols;
+
+namespace {
+
+/// Stops a widget's repaints for the scope, as a layout control's BeginUpdate/EndUpdate.
+class UpdatesPause
+{
+public:
+    explicit UpdatesPause(QWidget* widget)
+        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdatesPause()
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(true);
+    }
+    UpdatesPause(const UpdatesPause&) = delete;
+    UpdatesPause& operator=(const UpdatesPause&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+/// Keeps a combo box showing its value without ever opening its list.
+class ShowOnlyFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+bool isEditing(const dataset::DataSet* ds)
+{
+    return ds && (ds->state() == dataset::DataSetState::Edit || ds->state() == dataset::DataSetState::Insert);
+}
+
+} // namespace
+
+// --- Creation, showing, destruction ------------------------------------------------------------
+
+TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TPraticaForm>())
+    , m_host(host)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(620, 380);
+    move(10, 10);
+
+    ClientDataSetDATI = makeDataSet("DATI");
+    ClientDataSetIMMOBILI = makeDataSet("IMMOBILI");
+    ClientDataSetSOGGETTI = makeDataSet("SOGGETTI");
+    ClientDataSetIPOCATASTALE = makeDataSet("IPOCATASTALE");
+    ClientDataSetURBANISTICA = makeDataSet("URBANISTICA");
+    ClientDataSetATTI = makeDataSet("ATTI");
+    ClientDataSetCERTIFICAZIONI = makeDataSet("CERTIFICAZIONI");
+    ClientDataSetALTRO = makeDataSet("ALTRO");
+    ClientDataSetSERVITU = makeDataSet("SERVITU");
+    ClientDataSetVINCOLI = makeDataSet("VINCOLI");
+    ClientDataSetDOCFOTO = makeDataSet("DOCFOTO");
+    ClientDataSetSOPRALLUOGHI = makeDataSet("SOPRALLUOGHI");
+    ClientDataSetOPZIONISTAMPA = makeDataSet("OPZIONISTAMPA");
+    ClientDataSetPROFESSIONISTA = makeDataSet("PROFESSIONISTA");
+    ClientDataSetSTRUTTURALE = makeDataSet("STRUTTURALE");
+    ClientDataSetSICUREZZA = makeDataSet("SICUREZZA");
+    ClientDataSetAMBIENTE = makeDataSet("AMBIENTE");
+    ClientDataSetMANUTENZIONE = makeDataSet("MANUTENZIONE");
+
+    TimerNASCONDI = new QTimer(this);
+    TimerNASCONDI->setObjectName(u"TimerNASCONDI"_s);
+    TimerNASCONDI->setInterval(100);
+    TimerNASCONDI->setSingleShot(true);
+    connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
+
+    m_pages = createCasePages(this);
+    for (CasePage* page : std::as_const(m_pages)) {
+        QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
+        if (sheet && sheet->layout())
+            sheet->layout()->addWidget(page);
+        else
+            page->hide();
+    }
+
+    connect(ui->dxNavBar1, &NavigationBar::linkClicked, this, &TPraticaForm::dxNavBar1LinkClick);
+    connect(ui->dxNavBar1->analysisTree(), &AnalysisTree::focusedNodeChanged, this,
+        &TPraticaForm::cxTreeListANALISIFocusedNodeChanged);
+    connect(ui->cxPageControlMAIN, &QStackedWidget::currentChanged, this, &TPraticaForm::cxPageControlMAINChange);
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
+
+    // The page controls start on their first page, with the tabs of the two main ones hidden.
+    ui->cxPageControlMAIN->setCurrentIndex(0);
+    for (const char* name : { cc::cxPageControlDETTAGLIOSOGGETTO, cc::cxPageControlIPOCATASTALE }) {
+        if (QWidget* control = findChild<QWidget*>(name))
+            control->setProperty("currentIndex", 0);
+    }
+
+    if (m_host)
+        m_host->caseWindowCreated(*this);
+}
+
+TPraticaForm::~TPraticaForm()
+{
+    FormDestroy();
+}
+
+dataset::DataSet* TPraticaForm::makeDataSet(const char* key)
+{
+    auto* ds = new dataset::DataSet(this);
+    ds->setObjectName(u"ClientDataSet"_s + QLatin1String(key));
+    return ds;
+}
+
+void TPraticaForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    aTbPos = QList<dataset::Bookmark>(20);
+    TimerNASCONDI->start();
+}
+
+void TPraticaForm::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    const QString name = documentName();
+    if (lPraticaModificata) {
+        // Destroyed without a close (the program is ending): last chance to save.
+        if (ChiediOkAnnulla(u"Salvare le modifiche a "_s + name + u"?"_s, MessageButton::Cancel) && m_host) {
+            if (m_host->saveCase(*this) == PraticaHost::SaveOutcome::Saved)
+                lPraticaModificata = false;
+        }
+        if (lPraticaModificata && !cArchivioPath.isEmpty()) {
+            MostraMessaggio(u"Le modifiche a "_s + name + u" non sono state salvate: i file della pratica restano "
+                                                          u"nella cartella "_s
+                + QDir::toNativeSeparators(cArchivioPath));
+        }
+    }
+    if (m_host)
+        m_host->removeFromWindowList(*this);
+    if (!lPraticaModificata && !cArchivioPath.isEmpty())
+        casefiles::deleteWorkFolder(cArchivioPath);
+    // The scanner session of the window, once scanning exists, ends here.
+}
+
+// --- Public accessors ---------------------------------------------------------------------------
+
+PraticaDatasets TPraticaForm::datasets() const
+{
+    PraticaDatasets d;
+    d.DATI = ClientDataSetDATI;
+    d.IMMOBILI = ClientDataSetIMMOBILI;
+    d.SOGGETTI = ClientDataSetSOGGETTI;
+    d.IPOCATASTALE = ClientDataSetIPOCATASTALE;
+    d.URBANISTICA = ClientDataSetURBANISTICA;
+    d.ATTI = ClientDataSetATTI;
+    d.CERTIFICAZIONI = ClientDataSetCERTIFICAZIONI;
+    d.ALTRO = ClientDataSetALTRO;
+    d.SERVITU = ClientDataSetSERVITU;
+    d.VINCOLI = ClientDataSetVINCOLI;
+    d.DOCFOTO = ClientDataSetDOCFOTO;
+    d.SOPRALLUOGHI = ClientDataSetSOPRALLUOGHI;
+    d.OPZIONISTAMPA = ClientDataSetOPZIONISTAMPA;
+    d.PROFESSIONISTA = ClientDataSetPROFESSIONISTA;
+    d.STRUTTURALE = ClientDataSetSTRUTTURALE;
+    d.SICUREZZA = ClientDataSetSICUREZZA;
+    d.AMBIENTE = ClientDataSetAMBIENTE;
+    d.MANUTENZIONE = ClientDataSetMANUTENZIONE;
+    d.COMUNIFORLOOKUP = m_comuniForLookup;
+    d.QUALITATERRENI = m_qualitaTerreni;
+    return d;
+}
+
+void TPraticaForm::setReferenceDataSets(dataset::DataSet* comuniForLookup, dataset::DataSet* qualitaTerreni)
+{
+    m_comuniForLookup = comuniForLookup;
+    m_qualitaTerreni = qualitaTerreni;
+}
+
+QString TPraticaForm::documentName() const { return casefiles::documentName(cNomeFilePraticaKR); }
+
+NavigationBar* TPraticaForm::navigationBar() const { return ui->dxNavBar1; }
+
+QStackedWidget* TPraticaForm::pageControl() const { return ui->cxPageControlMAIN; }
+
+QString TPraticaForm::currentTabSheet() const
+{
+    const QWidget* page = ui->cxPageControlMAIN->currentWidget();
+    return page ? page->objectName() : QString();
+}
+
+int TPraticaForm::currentHelpTopic() const
+{
+    const casenav::PageInfo* info = casenav::pageInfo(currentTabSheet());
+    return info ? info->helpTopic : 0;
+}
+
+// --- Initialisation and loading -----------------------------------------------------------------
+
+bool TPraticaForm::InizializzaDocumento(QString* cErrore)
+{
+    // The scanner session of the window, once scanning exists, is created here.
+    if (m_host)
+        m_host->addToWindowList(*this);
+    // The shared key, wheel and hint-command handlers are given to the controls here once they
+    // exist, together with the "Modifica avanzata" button of the long-text editors.
+
+    if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
+        if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
+            connect(cadastral, SIGNAL(currentChanged(int)), this, SLOT(cxPageControlIPOCATASTALEChange(int)),
+                Qt::UniqueConnection);
+    }
+    if (auto* natura = findChild<QComboBox*>(cc::cxDBComboBoxNATURA)) {
+        connect(natura, &QComboBox::currentTextChanged, this,
+            [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
+    }
+    // On the conclusions page the judgements are only shown.
+    for (const analysis::Analysis& a : analysis::analyses()) {
+        if (auto* box = findChild<QComboBox*>(a.judgementBox))
+            box->installEventFilter(new ShowOnlyFilter(box));
+    }
+    ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
+    return ApriTutto(cErrore);
+}
+
+bool TPraticaForm::ApriTutto(QString* cErrore)
+{
+    // Older case files get their widened fields before they are read.
+    QString upgradeError;
+    const bool upgraded = AggiornaStrutturaPratica(cArchivioPath, &upgradeError);
+    if (!upgraded && !m_loaded) {
+        if (cErrore)
+            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + upgradeError;
+        return false;
+    }
+
+    const PraticaDatasets sets = datasets();
+    QList<casefiles::Slot> files;
+    for (const casenav::CaseFile& f : casenav::loadOrder())
+        files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
+
+    QList<dataset::DataSet*> loaded;
+    QString failingFile;
+    QString reason;
+    if (!casefiles::loadCaseFiles(cArchivioPath, files, &loaded, &failingFile, &reason)) {
+        if (cErrore) {
+            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + failingFile
+                + u": "_s + reason;
+        }
+        return false;
+    }
+
+    for (dataset::DataSet* ds : std::as_const(loaded))
+        wireDataSet(ds);
+    if (loaded.contains(ClientDataSetDATI)) {
+        FieldIMMOBILELOCATOChange(ClientDataSetDATI->findField(u"IMMOBILELOCATO"_s));
+        FieldQUOTEUNIVOCHEChange(ClientDataSetDATI->findField(u"QUOTEUNIVOCHE"_s));
+        ClientDataSetDATI->first();
+    }
+    if (loaded.contains(ClientDataSetIMMOBILI))
+        ClientDataSetIMMOBILI->first();
+
+    // The subjects' document text is installed at every call.
+    if (dataset::Field* doc = ClientDataSetSOGGETTI->findField(u"TIPODOCCCF"_s)) {
+        doc->setOnGetText(
+            [](const dataset::Field& f, bool) { return casetexts::subjectDocumentText(*f.dataSet()); });
+    }
+
+    if (!m_loaded) {
+        m_loaded = true;
+        const PraticaDatasets bound = datasets();
+        for (CasePage* page : std::as_const(m_pages))
+            page->bind(bound);
+    }
+    for (const casenav::ListInfo& l : casenav::lists())
+        updateDetailGroup(QString::fromLatin1(l.key));
+    return true;
+}
+
+void TPraticaForm::wireDataSet(dataset::DataSet* ds)
+{
+    if (m_wired.contains(ds))
+        return;
+    m_wired.insert(ds);
+    const QString key = casenav::keyOf(datasets(), ds);
+    const casenav::ListInfo* list = casenav::listInfo(key);
+
+    connect(ds, &dataset::DataSet::afterPost, this, [this, ds] { ClientDataSetAfterPost(ds); });
+    const bool afterPostOnly = key == u"OPZIONISTAMPA"_s || key == u"PROFESSIONISTA"_s;
+    if (key == u"IMMOBILI"_s)
+        connect(ds, &dataset::DataSet::afterDelete, this, [this, ds] { ClientDataSetIMMOBILIAfterDelete(ds); });
+    else if (!afterPostOnly)
+        connect(ds, &dataset::DataSet::afterDelete, this, [this, ds] { ClientDataSetAfterPost(ds); });
+    if (list && list->afterScroll)
+        connect(ds, &dataset::DataSet::afterScroll, this, [this, ds] { ClientDataSetAfterScroll(ds); });
+
+    auto onChange = [ds](const QString& field, auto handler) {
+        if (dataset::Field* f = ds->findField(field))
+            f->setOnChange(handler);
+    };
+    if (key == u"DATI"_s) {
+        onChange(u"IMMOBILELOCATO"_s, [this](dataset::Field& f) { FieldIMMOBILELOCATOChange(&f); });
+        onChange(u"QUOTEUNIVOCHE"_s, [this](dataset::Field& f) { FieldQUOTEUNIVOCHEChange(&f); });
+        setAnalysisHandlers(true);
+    } else if (key == u"IMMOBILI"_s) {
+        onChange(u"CATASTO"_s, [this](dataset::Field& f) { FieldCATASTOChange(&f); });
+        onChange(u"CALVALORECATASTALE"_s, [this](dataset::Field& f) { FieldCALVALORECATASTALEChange(&f); });
+    } else if (key == u"ATTI"_s) {
+        onChange(u"TIPOLOGIA"_s, [this](dataset::Field& f) { FieldTIPOLOGIAChange(&f); });
+    } else if (key == u"PROFESSIONISTA"_s) {
+        if (dataset::Field* doc = ds->findField(u"TIPODOC"_s)) {
+            doc->setOnGetText(
+                [](const dataset::Field& f, bool) { return casetexts::technicianDocumentText(*f.dataSet()); });
+        }
+    }
+    // The number and single-line display texts of the shared field handlers go on the
+    // two-decimal and long-text fields of DATI, IMMOBILI and SOGGETTI here once they exist.
+}
+
+void TPraticaForm::setAnalysisHandlers(bool attached)
+{
+    for (const analysis::Analysis& a : analysis::analyses()) {
+        for (const QString& name : { a.completionField(), a.judgementField() }) {
+            dataset::Field* f = ClientDataSetDATI->findField(name);
+            if (!f)
+                continue;
+            if (attached)
+                f->setOnChange([this](dataset::Field& changed) { FieldCHECKANALISIChange(&changed); });
+            else
+                f->setOnChange(nullptr);
+        }
+    }
+}
+
+// --- Saving, freezing ---------------------------------------------------------------------------
+
+bool TPraticaForm::postPendingEdits(QString* error)
+{
+    try {
+        Routine::RegistraTuttiDataset(this);
+    } catch (const dataset::DataSetError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+bool TPraticaForm::SalvaTutto(QString* cErrore)
+{
+    if (!m_loaded) {
+        if (cErrore)
+            *cErrore = u"La pratica "_s + documentName() + u" non è stata caricata"_s;
+        return false;
+    }
+    if (!postPendingEdits(cErrore))
+        return false;
+    const PraticaDatasets sets = datasets();
+    QList<casefiles::Slot> files;
+    for (const casenav::CaseFile& f : casenav::saveOrder())
+        files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
+    return casefiles::saveCaseFiles(cArchivioPath, files, cErrore);
+}
+
+void TPraticaForm::CongelaTutto(bool lParziale)
+{
+    Q_UNUSED(lParziale);
+    if (lCongelato)
+        return;
+    lCongelato = true;
+    const auto& order = casenav::freezeOrder();
+    if (aTbPos.size() < order.size())
+        aTbPos.resize(qMax<qsizetype>(20, order.size()));
+    m_frozen = QList<bool>(order.size(), false);
+    const PraticaDatasets sets = datasets();
+    for (int i = 0; i < order.size(); ++i) {
+        dataset::DataSet* ds = casenav::dataSetByKey(sets, QString::fromLatin1(order[i]));
+        if (!ds)
+            continue;
+        ds->disableControls();
+        m_frozen[i] = true;
+        aTbPos[i] = ds->isActive() ? ds->bookmark() : dataset::Bookmark();
+    }
+}
+
+void TPraticaForm::ScongelaTutto(bool lParziale)
+{
+    Q_UNUSED(lParziale);
+    lCongelato = false;
+    const auto& order = casenav::freezeOrder();
+    const PraticaDatasets sets = datasets();
+    for (int i = 0; i < order.size(); ++i) {
+        dataset::DataSet* ds = casenav::dataSetByKey(sets, QString::fromLatin1(order[i]));
+        if (!ds)
+            continue;
+        if (ds->isActive()) {
+            if (ds == ClientDataSetIPOCATASTALE)
+                setCadastralRange(cadastralSubPageShown() + 1);
+            const dataset::Bookmark mark = i < aTbPos.size() ? aTbPos[i] : dataset::Bookmark();
+            try {
+                if (!mark.isNull()) {
+                    if (ds->bookmarkValid(mark))
+                        ds->gotoBookmark(mark);
+                    else
+                        ds->first();
+                }
+            } catch (const dataset::DataSetError&) {
+                // A position that cannot be restored leaves the dataset where it is.
+            }
+        }
+        if (i < aTbPos.size())
+            aTbPos[i] = dataset::Bookmark();
+        if (i < m_frozen.size() && m_frozen[i]) {
+            m_frozen[i] = false;
+            ds->enableControls();
+        }
+    }
+}
+
+void TPraticaForm::Trafficator(int nAction, const QString& cFileName)
+{
+    Q_UNUSED(nAction);
+    Q_UNUSED(cFileName);
+}
+
+// --- Dataset handlers ---------------------------------------------------------------------------
+
+void TPraticaForm::ClientDataSetAfterPost(dataset::DataSet* dataSet)
+{
+    lPraticaModificata = true;
+    const QString key = casenav::keyOf(datasets(), dataSet);
+    if (casenav::listInfo(key))
+        updateDetailGroup(key);
+}
+
+void TPraticaForm::ClientDataSetIMMOBILIAfterDelete(dataset::DataSet* dataSet) { ClientDataSetAfterPost(dataSet); }
+
+void TPraticaForm::updateDetailGroup(const QString& key)
+{
+    const casenav::ListInfo* info = casenav::listInfo(key);
+    dataset::DataSet* ds = casenav::dataSetByKey(datasets(), key);
+    if (!info || !ds)
+        return;
+    UpdatesPause pause(findChild<QWidget*>(info->layoutControl));
+    for (CasePage* page : std::as_const(m_pages)) {
+        if (page->listDataSet() == ds)
+            page->updateDetailVisibility();
+    }
+    if (QWidget* group = findChild<QWidget*>(info->detailGroup))
+        group->setVisible(ds->isActive() && !ds->isEmpty());
+}
+
+void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
+{
+    const QString key = casenav::keyOf(datasets(), dataSet);
+    const casenav::ListInfo* info = casenav::listInfo(key);
+    if (!info || !info->afterScroll || !dataSet->isActive())
+        return;
+    if (currentTabSheet() != QLatin1String(info->tabSheet))
+        return;
+    if (key == u"SOGGETTI"_s) {
+        const bool legal = casetexts::plainText(*dataSet, u"NATURA"_s) == u"PERSONA GIURIDICA"_s;
+        if (QWidget* subPages = findChild<QWidget*>(cc::cxPageControlDETTAGLIOSOGGETTO))
+            subPages->setProperty("currentIndex", legal ? 1 : 0);
+    } else if (key == u"IMMOBILI"_s) {
+        FieldCATASTOChange(dataSet->findField(u"CATASTO"_s));
+        FieldCALVALORECATASTALEChange(dataSet->findField(u"CALVALORECATASTALE"_s));
+        return;
+    } else if (key == u"DOCFOTO"_s) {
+        AggiornaImmagineDocFoto();
+        return;
+    }
+    if (info->attachmentGrid)
+        AggiornaElencoAllegati(QLatin1String(info->attachmentGrid), dataSet, QLatin1String(info->attachmentPrefix));
+    if (key == u"ATTI"_s)
+        FieldTIPOLOGIAChange(dataSet->findField(u"TIPOLOGIA"_s));
+}
+
+void TPraticaForm::AggiornaImmagineDocFoto()
+{
+    auto* box = findChild<QLabel*>(cc::cxImageDOCFOTO);
+    if (!box)
+        return;
+    QString path;
+    dataset::DataSet* ds = ClientDataSetDOCFOTO;
+    if (ds->isActive() && !ds->isEmpty()) {
+        const dataset::Field* id = ds->findField(u"IDUNICO"_s);
+        if (id && !id->isNull())
+            path = casefolder::findFileIgnoringCase(cArchivioPath, casenav::photoFileName(id->asLargeInt()));
+    }
+    const QPixmap photo = path.isEmpty() ? QPixmap() : QPixmap(path);
+    box->setProperty("photoFile", photo.isNull() ? QString() : path);
+    if (photo.isNull()) {
+        box->clear();
+        return;
+    }
+    const QSize room = box->contentsRect().size();
+    box->setPixmap(room.width() > 16 && room.height() > 16
+            ? photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : photo);
+}
+
+void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
+{
+    // The attachment list of the current record is filled by the attachment commands; until
+    // they exist the list stays as the page made it.
+    Q_UNUSED(gridName);
+    Q_UNUSED(dataSet);
+    Q_UNUSED(prefix);
+}
+
+void TPraticaForm::AggiornaRegistroDocumenti()
+{
+    // The document register is filled by the attachment commands.
+}
+
+// --- Field rules --------------------------------------------------------------------------------
+
+void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
+{
+    dataset::DataSet* dati = ClientDataSetDATI;
+    if (!dati->isActive())
+        return;
+
+    // The writes below must not come back here: the sixteen handlers are off for the duration.
+    struct Reattach {
+        TPraticaForm* form;
+        ~Reattach() { form->setAnalysisHandlers(true); }
+    } reattach { this };
+    setAnalysisHandlers(false);
+
+    if (field) {
+        const QString name = field->name().toUpper();
+        const bool judgement = name.startsWith(u"ATTESTAZIONE"_s);
+        const bool completion = name.startsWith(u"CHECKANALISI"_s);
+        if (judgement || completion) {
+            const QString suffix = name.mid(12);
+            dataset::Field* other
+                = dati->findField((judgement ? u"CHECKANALISI"_s : u"ATTESTAZIONE"_s) + suffix);
+            if (other) {
+                const analysis::AnalysisValues values = judgement
+                    ? analysis::AnalysisValues { other->asInteger(), field->asInteger() }
+                    : analysis::AnalysisValues { field->asInteger(), other->asInteger() };
+                const analysis::RuleOutcome outcome = analysis::applyRule(
+                    values, judgement ? analysis::ChangedField::Judgement : analysis::ChangedField::Completion);
+                if (outcome.writeCompletion || outcome.writeJudgement) {
+                    dati->edit();
+                    other->setAsInteger(outcome.writeCompletion ? outcome.values.completion : outcome.values.judgement);
+                    dati->post();
+                }
+            }
+        }
+    }
+
+    AnalysisTree* tree = ui->dxNavBar1->analysisTree();
+    qint64 totalCents = 0;
+    for (const analysis::Analysis& a : analysis::analyses()) {
+        const dataset::Field* completion = dati->findField(a.completionField());
+        const dataset::Field* judgement = dati->findField(a.judgementField());
+        if (!completion || !judgement)
+            continue;
+        const analysis::AnalysisView view = analysis::viewOf({ completion->asInteger(), judgement->asInteger() });
+        tree->setStatus(a.treePicture, view.status);
+        if (QWidget* group = findChild<QWidget*>(a.conclusionsGroup))
+            group->setVisible(view.conclusionsVisible);
+        if (QWidget* item = findChild<QWidget*>(a.costItem))
+            item->setVisible(view.costVisible);
+        if (view.costVisible) {
+            if (const dataset::Field* cost = dati->findField(a.costField()))
+                totalCents += analysis::toCents(cost->value());
+        }
+    }
+    if (auto* total = findChild<QLineEdit*>(cc::cxTextEditTOTALECOSTI))
+        total->setText(analysis::formatCents(totalCents));
+}
+
+void TPraticaForm::FieldIMMOBILELOCATOChange(dataset::Field* field)
+{
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutItemDATASCADENZALOCAZIONE))
+        item->setEnabled(field && field->asBoolean());
+}
+
+void TPraticaForm::FieldQUOTEUNIVOCHEChange(dataset::Field* field)
+{
+    const bool caseLevel = field && field->asBoolean();
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutDATIItemQUOTETESTO))
+        item->setVisible(caseLevel);
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemQUOTETESTO))
+        item->setVisible(!caseLevel);
+}
+
+void TPraticaForm::FieldCATASTOChange(dataset::Field* field)
+{
+    if (!field)
+        return;
+    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlIMMOBILI));
+    const QString register_ = field->asString();
+    const bool land = register_ == u"CT"_s;
+    const bool buildings = register_ == u"CF"_s;
+    for (const char* name : { cc::dxLayoutControlIMMOBILIItemZONAURBANISTICA, cc::dxLayoutControlIMMOBILIItemQUALITA,
+             cc::dxLayoutControlIMMOBILIItemRAL }) {
+        if (QWidget* item = findChild<QWidget*>(name))
+            item->setVisible(land);
+    }
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemUBICAZIONE))
+        item->setVisible(buildings);
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemCONSISTENZA)) {
+        const QString caption = buildings ? u"Consistenza:"_s : u"Superficie, m²:"_s;
+        auto* label = qobject_cast<QLabel*>(item);
+        if (!label)
+            label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        if (label)
+            label->setText(caption);
+    }
+    if (QWidget* address = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupINDIRIZZO)) {
+        const QWidget* location = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupUBICAZIONEIMMOBILE);
+        address->setVisible(location && !location->isHidden() && buildings);
+    }
+}
+
+void TPraticaForm::FieldCALVALORECATASTALEChange(dataset::Field* field)
+{
+    QWidget* box = findChild<QWidget*>(cc::cxDBTextEditVALORECATASTALE);
+    if (!box)
+        return;
+    const bool calculated = field && field->asBoolean();
+    box->setProperty("readOnly", calculated);
+    QPalette palette = box->palette();
+    const QPalette standard = QWidget::palette();
+    if (calculated) {
+        const QColor tint(240, 202, 166);
+        palette.setColor(QPalette::Active, QPalette::Base, tint);
+        palette.setColor(QPalette::Inactive, QPalette::Base, tint);
+        palette.setColor(QPalette::Disabled, QPalette::Base, tint);
+        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::WindowText));
+    } else {
+        palette.setColor(QPalette::Active, QPalette::Base, standard.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::Base, standard.color(QPalette::Inactive, QPalette::Base));
+        palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Active, QPalette::Button));
+        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
+    }
+    box->setPalette(palette);
+}
+
+void TPraticaForm::FieldTIPOLOGIAChange(dataset::Field* field)
+{
+    if (!field)
+        return;
+    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlATTI));
+    const QString type = field->asString();
+    const bool deed = type != u"Dichiarazione di successione"_s && type != u"Riunione di usufrutto"_s;
+    if (QWidget* group = findChild<QWidget*>(cc::dxLayoutControlATTIGroupROGITO))
+        group->setVisible(deed);
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlATTIItemNOTE))
+        item->setVisible(!deed);
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlATTIItemDESCRIZIONE))
+        item->setEnabled(type == u"Altro"_s);
+}
+
+// --- Navigation ---------------------------------------------------------------------------------
+
+void TPraticaForm::showPage(const QString& tabSheet)
+{
+    if (QWidget* page = ui->cxPageControlMAIN->findChild<QWidget*>(tabSheet, Qt::FindDirectChildrenOnly))
+        ui->cxPageControlMAIN->setCurrentWidget(page);
+    const casenav::PageInfo* info = casenav::pageInfo(tabSheet);
+    if (info && info->listDataSet)
+        updateDetailGroup(QString::fromLatin1(info->listDataSet));
+}
+
+void TPraticaForm::selectCurrentRow(const QString& gridName)
+{
+    auto* view = findChild<QAbstractItemView*>(gridName);
+    if (!view || !view->selectionModel())
+        return;
+    view->clearSelection();
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid())
+        view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TPraticaForm::cadastralSubPageShown() const
+{
+    const QWidget* subPages = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE);
+    const int index = subPages ? subPages->property("currentIndex").toInt() : 0;
+    return qBound(0, index, 3);
+}
+
+void TPraticaForm::setCadastralRange(int subPage)
+{
+    if (QWidget* grid = findChild<QWidget*>(cc::cxGridIPOCATASTALE))
+        grid->setProperty(cc::kTagProperty, subPage - 1);
+    dataset::DataSet* ds = ClientDataSetIPOCATASTALE;
+    if (!ds->isActive() || !ds->findField(u"TIPO"_s))
+        return;
+    try {
+        if (ds->indexName() != u"PrimaryIndex"_s)
+            ds->setIndexName(u"PrimaryIndex"_s);
+        ds->setRange({ subPage }, { subPage });
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+    }
+}
+
+void TPraticaForm::dxNavBar1LinkClick(const QString& linkName)
+{
+    if (linkName == QLatin1String(cc::dxNavBar1ItemDATIGENERALI)) {
+        showPage(cc::cxTabSheetDATI);
+    } else if (linkName == QLatin1String(cc::dxNavBar1ItemTECNICO)) {
+        showPage(cc::cxTabSheetTECNICO);
+    } else if (linkName == QLatin1String(cc::dxNavBar1ItemCOMMITTENTI)) {
+        UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlSOGGETTI));
+        showPage(cc::cxTabSheetSOGGETTI);
+        selectCurrentRow(cc::cxGridSOGGETTI);
+        m_dropDetail = findChild<QWidget*>(cc::cxGridSOGALLEGATI);
+    } else if (linkName == QLatin1String(cc::dxNavBar1ItemDOCUMENTAZIONE)) {
+        m_dropMaster = findChild<QWidget*>(cc::cxGridREGISTRODOCUMENTI);
+        AggiornaRegistroDocumenti();
+        showPage(cc::cxTabSheetALLEGATI);
+    } else if (linkName == QLatin1String(cc::dxNavBar1ItemOPZIONISTAMPA)) {
+        showPage(cc::cxTabSheetOPZIONISTAMPA);
+    }
+    // The bar and the tree never both show a choice; clearing the tree opens no page.
+    AnalysisTree* tree = ui->dxNavBar1->analysisTree();
+    if (tree->currentItem() || tree->hasPendingFocusChange())
+        tree->clearFocusSilently();
+}
+
+void TPraticaForm::cxTreeListANALISIFocusedNodeChanged(QTreeWidgetItem* previous, QTreeWidgetItem* focused)
+{
+    Q_UNUSED(previous);
+    if (!focused)
+        return;
+    if (const casenav::NodeAction* action = casenav::nodeAction(AnalysisTree::pictureOf(focused))) {
+        dataset::DataSet* ds
+            = action->dataSet ? casenav::dataSetByKey(datasets(), QString::fromLatin1(action->dataSet)) : nullptr;
+        if (action->mainDropTarget)
+            m_dropMaster = findChild<QWidget*>(action->mainDropTarget);
+        if (action->detailDropTarget)
+            m_dropDetail = findChild<QWidget*>(action->detailDropTarget);
+        if (action->cadastralRange)
+            setCadastralRange(cadastralSubPageShown() + 1);
+        if (action->recomputeAnalyses)
+            FieldCHECKANALISIChange(nullptr);
+        showPage(action->tabSheet);
+        if (ds && action->runAfterPost)
+            ClientDataSetAfterPost(ds);
+        if (ds) {
+            ClientDataSetAfterScroll(ds);
+            selectCurrentRow(action->grid);
+        }
+    }
+    ui->dxNavBar1->clearLinkSelection();
+}
+
+void TPraticaForm::cxPageControlIPOCATASTALEChange(int index)
+{
+    if (!ClientDataSetDATI->isActive() || index < 0 || index > 3)
+        return;
+    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlIPOCATASTALE));
+    // What was typed in the general considerations belongs to the sub-page being left.
+    if (isEditing(ClientDataSetDATI)) {
+        try {
+            ClientDataSetDATI->post();
+        } catch (const dataset::DataSetError& e) {
+            MostraErrore(e.message());
+        }
+    }
+    // Each sub-page has its own general considerations.
+    if (QWidget* memo = findChild<QWidget*>(cc::cxDBMemoNOTEIPOCATASTALI)) {
+        const QString notes = u"NOTEIPOCATASTALI"_s + QString::number(index + 1);
+        for (dataset::FieldBinder* binder : findChildren<dataset::FieldBinder*>()) {
+            if (binder->dataSet() == ClientDataSetDATI && !binder->fieldOf(memo).isEmpty()
+                && binder->fieldOf(memo) != notes) {
+                binder->unbind(memo);
+                binder->bind(memo, notes);
+            }
+        }
+    }
+    setCadastralRange(index + 1);
+    updateDetailGroup(u"IPOCATASTALE"_s);
+    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA))
+        item->setVisible(index == 2);
+}
+
+void TPraticaForm::cxPageControlMAINChange(int index)
+{
+    if (QWidget* page = ui->cxPageControlMAIN->widget(index))
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+void TPraticaForm::TimerNASCONDITimer()
+{
+    TimerNASCONDI->stop();
+    FieldCHECKANALISIChange(nullptr);
+    if (m_host)
+        m_host->hideCoverPanel();
+}
+
+void TPraticaForm::showHelp()
+{
+    const int topic = currentHelpTopic();
+    emit helpRequested(topic);
+    if (topic <= 0 || Settaggi::cBinPath.isEmpty())
+        return;
+    QString path = casefolder::findFileIgnoringCase(
+        QDir(Settaggi::cBinPath).filePath(u"help"_s), QString::number(topic) + u".html"_s);
+    if (path.isEmpty())
+        path = casefolder::findFileIgnoringCase(Settaggi::cBinPath, u"help.chm"_s);
+    if (!path.isEmpty())
+        ApriFileAssociato(path);
+}
+
+// --- Closing ------------------------------------------------------------------------------------
+
+void TPraticaForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    QString error;
+    if (!postPendingEdits(&error)) {
+        // An edit that cannot be posted would be lost by closing.
+        MostraErrore(error);
+        event->ignore();
+        return;
+    }
+    if (lPraticaModificata) {
+        const int answer
+            = ChiediSiNoAnnulla(u"Salvare le modifiche a "_s + documentName() + u"?"_s, MessageButton::Yes);
+        update();
+        if (answer == mrYes) {
+            const PraticaHost::SaveOutcome outcome
+                = m_host ? m_host->saveCase(*this) : PraticaHost::SaveOutcome::Failed;
+            if (outcome != PraticaHost::SaveOutcome::Saved) {
+                lPraticaModificata = true;
+                event->ignore();
+                return;
+            }
+            lPraticaModificata = false;
+        } else if (answer == mrNo) {
+            lPraticaModificata = false;
+        } else {
+            event->ignore();
+            return;
+        }
+    }
+    m_closed = true;
+    if (m_host)
+        m_host->caseWindowClosed(*this);
+    event->accept();
+}

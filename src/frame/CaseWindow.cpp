@@ -1,0 +1,85 @@
+#include "frame/CaseWindow.h"
+
+#include "frame/Main.h"
+#include "frame/core/MainCommands.h"
+#include "frame/core/RoutineFile.h"
+#include "frame/core/RoutineMessaggi.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+
+CaseWindow::CaseWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    if (MainForm) {
+        ++MainForm->nMdiChilds;
+        m_counted = true;
+    }
+}
+
+CaseWindow::~CaseWindow()
+{
+    releaseCount();
+    if (!cArchivioPath.isEmpty())
+        EliminaCartella(cArchivioPath);
+}
+
+void CaseWindow::releaseCount()
+{
+    if (m_counted && MainForm)
+        --MainForm->nMdiChilds;
+    m_counted = false;
+}
+
+void CaseWindow::Trafficator(int nAction, const QString& cFileName)
+{
+    if (nAction < 1 || nAction > kNumeroAzioni)
+        return;
+    eseguiAzione(nAction, cFileName);
+}
+
+QMdiSubWindow* CaseWindow::mdiSubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool CaseWindow::chiudi()
+{
+    if (QMdiSubWindow* sub = mdiSubWindow())
+        return sub->close();
+    return close();
+}
+
+void CaseWindow::closeEvent(QCloseEvent* event)
+{
+    RegistraTuttiDataset();
+    if (lPraticaModificata) {
+        const int answer
+            = ChiediSiNoAnnulla(maincommands::saveChangesQuestion(cNomeFilePraticaKR), MessageButton::Yes);
+        if (answer == mrCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == mrYes) {
+            // The save keeps the case modified when it wrote no document or left files out.
+            if (MainForm)
+                MainForm->btnSalvaClick(this, false);
+            if (lPraticaModificata) {
+                event->ignore();
+                return;
+            }
+        }
+        lPraticaModificata = false;
+    }
+    releaseCount();
+    m_closed = true;
+    event->accept();
+}
+
+void CaseWindow::FormDestroy()
+{
+    if (!lPraticaModificata)
+        return;
+    if (!ChiediOkAnnulla(maincommands::saveChangesQuestion(cNomeFilePraticaKR), MessageButton::Cancel))
+        return;
+    repaint();
+    if (MainForm)
+        MainForm->btnSalvaClick(this, maincommands::isNewDocument(cNomeFilePraticaKR));
+}

@@ -1,0 +1,373 @@
+#include "CaseWindowFixture.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "case/AnalysisTree.h"
+#include "case/NavigationBar.h"
+#include "case/core/AnalysisRules.h"
+#include "case/core/CaseControlNames.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldBinder.h"
+
+namespace cc = casecontrols;
+using dataset::DataSet;
+
+namespace {
+
+class CaseWindowRules : public CaseWindowTest
+{
+protected:
+    /// Opens the case with stand-ins for the controls the rules act on.
+    TPraticaForm* openWithControls()
+    {
+        window = new TPraticaForm(&host);
+        window->cArchivioPath = workFolder;
+        window->cNomeFilePraticaKR = document;
+        for (const analysis::Analysis& a : analysis::analyses()) {
+            QWidget* group = addControl(*window, cc::cxTabSheetCONCLUSIONI, a.conclusionsGroup);
+            auto* item = new QWidget(group);
+            item->setObjectName(QString::fromLatin1(a.costItem));
+            auto* box = new QComboBox(group);
+            box->setObjectName(QString::fromLatin1(a.judgementBox));
+            box->addItems({ QString(), QStringLiteral("Conforme") });
+        }
+        total = addControl<QLineEdit>(*window, cc::cxTabSheetCONCLUSIONI, cc::cxTextEditTOTALECOSTI);
+        detailSoggetti = addControl(*window, cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTIGroupDETTAGLIO);
+        subjectPages = addControl<QStackedWidget>(*window, cc::cxTabSheetSOGGETTI, cc::cxPageControlDETTAGLIOSOGGETTO);
+        subjectPages->addWidget(new QWidget);
+        subjectPages->addWidget(new QWidget);
+        cadastral = addControl<QTabWidget>(*window, cc::cxTabSheetIPOCATASTALE, cc::cxPageControlIPOCATASTALE);
+        for (const char* tab : { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" })
+            cadastral->addTab(new QWidget, QString::fromLatin1(tab));
+        memo = addControl<QPlainTextEdit>(*window, cc::cxTabSheetIPOCATASTALE, cc::cxDBMemoNOTEIPOCATASTALI);
+        mortgage = addControl(*window, cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA);
+        photo = addControl<QLabel>(*window, cc::cxTabSheetDOCUMENTAZIONEFOTO, cc::cxImageDOCFOTO);
+        photo->resize(120, 90);
+        rentExpiry = addControl(*window, cc::cxTabSheetDATI, cc::dxLayoutItemDATASCADENZALOCAZIONE);
+        caseQuota = addControl(*window, cc::cxTabSheetDATI, cc::dxLayoutDATIItemQUOTETESTO);
+        propertyQuota = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUOTETESTO);
+        size = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemCONSISTENZA);
+        sizeCaption = new QLabel(size);
+        quality = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUALITA);
+        location = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemUBICAZIONE);
+        value = addControl<QLineEdit>(*window, cc::cxTabSheetIMMOBILI, cc::cxDBTextEditVALORECATASTALE);
+        deed = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIGroupROGITO);
+        deedNote = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemNOTE);
+        deedDescription = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemDESCRIZIONE);
+        EXPECT_TRUE(window->InizializzaDocumento());
+        binder = new dataset::FieldBinder(window->ClientDataSetDATI, cadastral);
+        EXPECT_TRUE(binder->bind(memo, QStringLiteral("NOTEIPOCATASTALI1"), "plainText"));
+        tree = window->navigationBar()->analysisTree();
+        return window.data();
+    }
+
+    void choose(int picture)
+    {
+        tree->setCurrentItem(tree->nodeByPicture(picture));
+        ASSERT_TRUE(tree->hasPendingFocusChange()) << "a tree choice waits for the change delay";
+        tree->flushFocusChange();
+    }
+
+    static void set(DataSet* ds, const char* field, const QVariant& v)
+    {
+        ds->edit();
+        ds->fieldByName(QString::fromLatin1(field))->setValue(v);
+        if (ds->state() != dataset::DataSetState::Browse)
+            ds->post();
+    }
+
+    static void append(DataSet* ds, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        ds->append();
+        for (const auto& [field, v] : values)
+            ds->fieldByName(QString::fromLatin1(field))->setValue(v);
+        ds->post();
+    }
+
+    QWidget* control(const char* name) const { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
+    int intValue(const char* field) const
+    {
+        return window->ClientDataSetDATI->fieldByName(QString::fromLatin1(field))->asInteger();
+    }
+
+    AnalysisTree* tree = nullptr;
+    QLineEdit* total = nullptr;
+    QWidget* detailSoggetti = nullptr;
+    QStackedWidget* subjectPages = nullptr;
+    QTabWidget* cadastral = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    QWidget* mortgage = nullptr;
+    QLabel* photo = nullptr;
+    QWidget* rentExpiry = nullptr;
+    QWidget* caseQuota = nullptr;
+    QWidget* propertyQuota = nullptr;
+    QWidget* size = nullptr;
+    QLabel* sizeCaption = nullptr;
+    QWidget* quality = nullptr;
+    QWidget* location = nullptr;
+    QLineEdit* value = nullptr;
+    QWidget* deed = nullptr;
+    QWidget* deedNote = nullptr;
+    QWidget* deedDescription = nullptr;
+    dataset::FieldBinder* binder = nullptr;
+};
+
+TEST_F(CaseWindowRules, AJudgementCompletesTheAnalysisAndShowsInTheTree)
+{
+    TPraticaForm* form = openWithControls();
+    form->TimerNASCONDITimer();
+    EXPECT_EQ(tree->status(6), QVariant(0)) << "a new case: every analysis \"Da completare\"";
+
+    DataSet* dati = form->ClientDataSetDATI;
+    dati->edit();
+    dati->fieldByName(QStringLiteral("ATTESTAZIONELEGALE"))->setAsInteger(analysis::Conforme);
+    // The rule stored the completion and posted the record.
+    EXPECT_EQ(dati->state(), dataset::DataSetState::Browse);
+    EXPECT_EQ(intValue("CHECKANALISILEGALE"), analysis::Completata);
+    EXPECT_EQ(tree->status(6), QVariant(analysis::Conforme));
+    EXPECT_TRUE(form->lPraticaModificata);
+    EXPECT_NE(dati->fieldByName(QStringLiteral("CHECKANALISILEGALE"))->onChange(), nullptr)
+        << "the handlers are attached again";
+}
+
+TEST_F(CaseWindowRules, BackToDaCompletareClearsTheJudgementAndItsCost)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* dati = form->ClientDataSetDATI;
+    set(dati, "COSTIIPOCATASTALE", 1234.5);
+    set(dati, "COSTIURBANISTICA", 100.0);
+    set(dati, "COSTILEGALE", 99.0);
+    set(dati, "ATTESTAZIONEIPOCATASTALE", analysis::NonConformeRegolarizzabile);
+    set(dati, "ATTESTAZIONEURBANISTICA", analysis::NonConformeRegolarizzabile);
+    set(dati, "ATTESTAZIONELEGALE", analysis::NonConformeNonRegolarizzabile);
+    EXPECT_EQ(total->text(), QStringLiteral("1.334,50"));
+    EXPECT_FALSE(control(cc::dxLayoutItemCOSTIIPOCATASTALE_G)->isHidden());
+    EXPECT_TRUE(control(cc::dxLayoutItemCOSTILEGALE_G)->isHidden());
+
+    set(dati, "CHECKANALISIIPOCATASTALE", analysis::DaCompletare);
+    EXPECT_EQ(intValue("ATTESTAZIONEIPOCATASTALE"), analysis::NessunGiudizio);
+    EXPECT_EQ(tree->status(9), QVariant(analysis::DaCompletare));
+    EXPECT_TRUE(control(cc::dxLayoutItemCOSTIIPOCATASTALE_G)->isHidden());
+    EXPECT_EQ(total->text(), QStringLiteral("100,00"));
+}
+
+TEST_F(CaseWindowRules, NotApplicableStrikesTheNodeOutUnlessJudged)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* dati = form->ClientDataSetDATI;
+    set(dati, "CHECKANALISISTRUTTURALE", analysis::NonApplicabile);
+    EXPECT_EQ(tree->status(20), QVariant(-1));
+    EXPECT_TRUE(AnalysisTree::isStruckOut(tree->nodeByPicture(20)));
+    EXPECT_TRUE(control(cc::dxLayoutAutoCreatedGroupSTRUTTURALE_G)->isHidden());
+
+    set(dati, "ATTESTAZIONESTRUTTURALE", analysis::Conforme);
+    EXPECT_EQ(intValue("CHECKANALISISTRUTTURALE"), analysis::Completata);
+    EXPECT_FALSE(AnalysisTree::isStruckOut(tree->nodeByPicture(20)));
+    EXPECT_FALSE(control(cc::dxLayoutAutoCreatedGroupSTRUTTURALE_G)->isHidden());
+}
+
+TEST_F(CaseWindowRules, JudgementsOnTheConclusionsPageAreOnlyShown)
+{
+    openWithControls();
+    auto* box = window->findChild<QComboBox*>(QString::fromLatin1(cc::cxDBImageComboBoxATTESTAZIONELEGALE_G));
+    ASSERT_TRUE(box);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(box->currentIndex(), 0);
+}
+
+TEST_F(CaseWindowRules, LayoutFollowsThePropertyDeedAndCaseFields)
+{
+    TPraticaForm* form = openWithControls();
+    // A new case: not let, one set of quotas for the whole case.
+    EXPECT_FALSE(rentExpiry->isEnabled());
+    EXPECT_FALSE(caseQuota->isHidden());
+    EXPECT_TRUE(propertyQuota->isHidden());
+    set(form->ClientDataSetDATI, "IMMOBILELOCATO", true);
+    EXPECT_TRUE(rentExpiry->isEnabled());
+    set(form->ClientDataSetDATI, "QUOTEUNIVOCHE", false);
+    EXPECT_TRUE(caseQuota->isHidden());
+    EXPECT_FALSE(propertyQuota->isHidden());
+
+    DataSet* immobili = form->ClientDataSetIMMOBILI;
+    append(immobili, { { "CATASTO", QStringLiteral("CT") } });
+    EXPECT_FALSE(quality->isHidden());
+    EXPECT_TRUE(location->isHidden());
+    EXPECT_EQ(sizeCaption->text(), QStringLiteral("Superficie, m²:"));
+    set(immobili, "CATASTO", QStringLiteral("CF"));
+    EXPECT_TRUE(quality->isHidden());
+    EXPECT_FALSE(location->isHidden());
+    EXPECT_EQ(sizeCaption->text(), QStringLiteral("Consistenza:"));
+
+    set(immobili, "CALVALORECATASTALE", true);
+    EXPECT_TRUE(value->isReadOnly());
+    EXPECT_EQ(value->palette().color(QPalette::Active, QPalette::Base), QColor(240, 202, 166));
+    set(immobili, "CALVALORECATASTALE", false);
+    EXPECT_FALSE(value->isReadOnly());
+    EXPECT_NE(value->palette().color(QPalette::Active, QPalette::Base), QColor(240, 202, 166));
+
+    DataSet* atti = form->ClientDataSetATTI;
+    append(atti, { { "TIPOLOGIA", QStringLiteral("Dichiarazione di successione") } });
+    EXPECT_TRUE(deed->isHidden());
+    EXPECT_FALSE(deedNote->isHidden());
+    EXPECT_FALSE(deedDescription->isEnabled());
+    set(atti, "TIPOLOGIA", QStringLiteral("Altro"));
+    EXPECT_FALSE(deed->isHidden());
+    EXPECT_TRUE(deedNote->isHidden());
+    EXPECT_TRUE(deedDescription->isEnabled());
+}
+
+TEST_F(CaseWindowRules, DetailGroupShowsExactlyWhenTheListHasRecords)
+{
+    TPraticaForm* form = openWithControls();
+    EXPECT_TRUE(detailSoggetti->isHidden());
+    append(form->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
+    EXPECT_FALSE(detailSoggetti->isHidden());
+    form->ClientDataSetSOGGETTI->deleteRecord();
+    EXPECT_TRUE(detailSoggetti->isHidden());
+}
+
+TEST_F(CaseWindowRules, TheBarAndTheTreeNeverBothShowAChoice)
+{
+    TPraticaForm* form = openWithControls();
+    NavigationBar* bar = form->navigationBar();
+    EXPECT_EQ(bar->selectedLink(), QString::fromLatin1(cc::dxNavBar1ItemDATIGENERALI));
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetDATI));
+
+    choose(10);
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetURBANISTICA));
+    EXPECT_TRUE(bar->selectedLink().isEmpty());
+
+    QSignalSpy nodes(tree, &AnalysisTree::focusedNodeChanged);
+    bar->link(QString::fromLatin1(cc::dxNavBar1ItemCOMMITTENTI))->click();
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetSOGGETTI));
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_FALSE(tree->hasPendingFocusChange()) << "clearing the tree focus opens no page";
+    EXPECT_EQ(nodes.count(), 0);
+    EXPECT_EQ(bar->selectedLink(), QString::fromLatin1(cc::dxNavBar1ItemCOMMITTENTI));
+
+    // A tree click that the bar overtakes within the delay opens nothing either.
+    tree->setCurrentItem(tree->nodeByPicture(23));
+    bar->link(QString::fromLatin1(cc::dxNavBar1ItemOPZIONISTAMPA))->click();
+    EXPECT_FALSE(tree->hasPendingFocusChange());
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetOPZIONISTAMPA));
+}
+
+TEST_F(CaseWindowRules, PhotoNodeMarksTheCaseModified)
+{
+    TPraticaForm* form = openWithControls();
+    EXPECT_FALSE(form->lPraticaModificata);
+    choose(8);
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetDOCUMENTAZIONEFOTO));
+    EXPECT_TRUE(form->lPraticaModificata);
+}
+
+TEST_F(CaseWindowRules, PhotoIsFoundIgnoringTheCaseOfItsName)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* foto = form->ClientDataSetDOCFOTO;
+    append(foto, { { "NOTE", QStringLiteral("facciata") } });
+    append(foto, { { "NOTE", QStringLiteral("retro") } });
+    const qint64 first = foto->lookup(QStringLiteral("NOTE"), QStringLiteral("facciata"), QStringLiteral("IDUNICO")).toLongLong();
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QDir(workFolder).filePath(QStringLiteral("$doc$%1.jpg").arg(first, 3, 10, QLatin1Char('0'))), "JPG"));
+
+    ASSERT_TRUE(foto->locate(QStringLiteral("NOTE"), QStringLiteral("facciata")));
+    choose(8);
+    EXPECT_FALSE(photo->pixmap().isNull());
+    foto->next();
+    EXPECT_TRUE(photo->pixmap().isNull()) << "the second photo has no file";
+    foto->first();
+    EXPECT_FALSE(photo->pixmap().isNull());
+}
+
+TEST_F(CaseWindowRules, SubjectNatureChoosesTheSubPageOnlyOnItsPage)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* soggetti = form->ClientDataSetSOGGETTI;
+    append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Alfa srl") }, { "NATURA", QStringLiteral("PERSONA GIURIDICA") } });
+    append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
+    soggetti->first();
+    EXPECT_EQ(subjectPages->currentIndex(), 0) << "another page is shown: nothing changes";
+
+    form->navigationBar()->link(QString::fromLatin1(cc::dxNavBar1ItemCOMMITTENTI))->click();
+    soggetti->first();
+    EXPECT_EQ(subjectPages->currentIndex(), 1);
+    soggetti->next();
+    EXPECT_EQ(subjectPages->currentIndex(), 0) << "an empty nature is a natural person";
+}
+
+TEST_F(CaseWindowRules, CadastralSubPagesKeepTheirOwnNotesAndList)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* ipo = form->ClientDataSetIPOCATASTALE;
+    append(ipo, { { "TIPO", 1 }, { "DESCRIZIONE", QStringLiteral("planimetria") } });
+    append(ipo, { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("ispezione a") } });
+    append(ipo, { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("ispezione b") } });
+
+    memo->setPlainText(QStringLiteral("note delle planimetrie"));
+    cadastral->setCurrentIndex(2);
+    DataSet* dati = form->ClientDataSetDATI;
+    EXPECT_EQ(dati->fieldByName(QStringLiteral("NOTEIPOCATASTALI1"))->asString(), QStringLiteral("note delle planimetrie"));
+    EXPECT_EQ(binder->fieldOf(memo), QStringLiteral("NOTEIPOCATASTALI3"));
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    EXPECT_EQ(ipo->recordCount(), 2);
+    EXPECT_FALSE(mortgage->isHidden());
+
+    choose(9);
+    EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetIPOCATASTALE));
+    EXPECT_EQ(ipo->recordCount(), 2);
+    EXPECT_EQ(ipo->fieldByName(QStringLiteral("TIPO"))->asInteger(), 3);
+
+    cadastral->setCurrentIndex(0);
+    EXPECT_TRUE(mortgage->isHidden());
+    EXPECT_EQ(ipo->recordCount(), 1);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("note delle planimetrie"));
+}
+
+TEST_F(CaseWindowRules, DocumentTextsShowInPlaceOfTheType)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* soggetti = form->ClientDataSetSOGGETTI;
+    append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") }, { "TIPODOCCCF", QStringLiteral("Passaporto") },
+                         { "NUMDOCCCF", QStringLiteral("YA1") }, { "AUTDOCCCF", QStringLiteral("Questura") },
+                         { "DATADOCCCF", QDate(2020, 2, 1) } });
+    EXPECT_EQ(soggetti->fieldByName(QStringLiteral("TIPODOCCCF"))->displayText(),
+        QStringLiteral("Passaporto n. YA1 rilasciato da Questura in data 01/02/2020"));
+    ASSERT_TRUE(form->ApriTutto());
+    EXPECT_EQ(soggetti->displayTextAt(0, soggetti->fieldByName(QStringLiteral("TIPODOCCCF"))->index()),
+        QStringLiteral("Passaporto n. YA1 rilasciato da Questura in data 01/02/2020"));
+
+    DataSet* tecnico = form->ClientDataSetPROFESSIONISTA;
+    set(tecnico, "TIPODOC", QStringLiteral("Patente"));
+    EXPECT_TRUE(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText().isEmpty()) << "type without number";
+    set(tecnico, "NUMDOC", QStringLiteral("P9"));
+    EXPECT_EQ(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText(), QStringLiteral("Patente n. P9"));
+}
+
+TEST_F(CaseWindowRules, HelpKeyNamesThePageTopic)
+{
+    TPraticaForm* form = openWithControls();
+    QSignalSpy help(form, &TPraticaForm::helpRequested);
+    form->show();
+    choose(19);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTest::keyClick(form->pageControl()->currentWidget(), Qt::Key_F1);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 455);
+    choose(14);
+    EXPECT_EQ(form->currentHelpTopic(), 0) << "the site-visit page has no topic";
+}
+
+} // namespace

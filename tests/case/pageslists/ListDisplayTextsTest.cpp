@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include "CaseFixture.h"
+#include "case/ListGrid.h"
+#include "case/ListPage.h"
+#include "case/core/ListDisplayTexts.h"
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    QString (*compose)(const listtexts::FieldText&);
+    QHash<QString, QString> fields;
+    QString expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+const TextCase kTexts[] = {
+    { "registration_all_parts", &listtexts::deedRegistration,
+        { { "REGISTRATOPRESSO", "Roma" }, { "REGISTRATODATA", "01/02/2003" }, { "REGISTRATONUM", "12" }, { "REGISTRATOVOLUME", "3" } },
+        "Registrato a Roma il 01/02/2003 al Num. 12 / Vol. 3" },
+    { "registration_volume_only", &listtexts::deedRegistration, { { "REGISTRATOVOLUME", "7" } }, "Registrato al Vol. 7" },
+    { "registration_number_only", &listtexts::deedRegistration, { { "REGISTRATONUM", "55" } }, "Registrato al Num. 55" },
+    { "registration_office_only", &listtexts::deedRegistration, { { "REGISTRATOPRESSO", "Milano" } }, "Registrato a Milano" },
+    { "registration_empty", &listtexts::deedRegistration, {}, "" },
+    { "transcription_date_only", &listtexts::deedTranscription, { { "TRASCRITTODATA", "05/06/2007" } }, "Trascritto il 05/06/2007" },
+    { "transcription_both", &listtexts::deedTranscription, { { "TRASCRITTOPRESSO", "Pavia" }, { "TRASCRITTODATA", "05/06/2007" } },
+        "Trascritto a Pavia il 05/06/2007" },
+    { "transcription_empty_ignores_number", &listtexts::deedTranscription, { { "TRASCRITTONUM", "9" } }, "" },
+    { "type_other_with_description", &listtexts::deedType, { { "TIPOLOGIA", "Altro" }, { "DESCRIZIONE", "Sentenza" } }, "Sentenza" },
+    { "type_other_without_description", &listtexts::deedType, { { "TIPOLOGIA", "Altro" } }, "Altro" },
+    { "type_sale_keeps_type", &listtexts::deedType, { { "TIPOLOGIA", "Atto di compravendita" }, { "DESCRIZIONE", "x" } },
+        "Atto di compravendita" },
+    { "other_document_with_note", &listtexts::otherDocumentDescription, { { "DESCRIZIONE", "Perizia" }, { "NOTE", "del 2019" } },
+        "[PERIZIA]\ndel 2019" },
+    { "other_document_without_note", &listtexts::otherDocumentDescription, { { "DESCRIZIONE", "Perizia" } }, "[PERIZIA]" },
+    { "other_document_note_only", &listtexts::otherDocumentDescription, { { "NOTE", "solo nota" } }, "" },
+};
+
+class ColumnTexts : public ::testing::TestWithParam<TextCase> { };
+
+TEST_P(ColumnTexts, ComposeTheShownText)
+{
+    const TextCase& c = GetParam();
+    const auto text = [&c](const QString& name) { return c.fields.value(name); };
+    EXPECT_EQ(c.compose(text), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListTexts, ColumnTexts, ::testing::ValuesIn(kTexts),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST(ListTexts, GridsShowTheComposedTexts)
+{
+    CaseFixture c;
+    CaseFixture::addRow(*c.d.ATTI,
+        { { "TIPOLOGIA", QStringLiteral("Altro") }, { "DESCRIZIONE", QStringLiteral("Sentenza") },
+            { "REGISTRATOPRESSO", QStringLiteral("Roma") }, { "REGISTRATODATA", QDate(2003, 2, 1) },
+            { "REGISTRATOVOLUME", QStringLiteral("3") }, { "TRASCRITTOPRESSO", QStringLiteral("Pavia") } });
+    CaseFixture::addRow(*c.d.ALTRO, { { "DESCRIZIONE", QStringLiteral("Perizia") }, { "NOTE", QStringLiteral("del 2019") } });
+    CaseFixture::addRow(*c.d.SERVITU, { { "DESCRIZIONE", QStringLiteral("Passaggio\r\ncarrabile") } });
+
+    ListPage deeds(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    deeds.bind(c.d);
+    const ListGridModel* m = deeds.gridModel();
+    EXPECT_EQ(m->headerData(m->columnOf("REGISTRATOPRESSO"), Qt::Horizontal).toString(), QStringLiteral("Dati registrazione"));
+    EXPECT_EQ(m->index(0, m->columnOf("TIPOLOGIA")).data().toString(), QStringLiteral("Sentenza"));
+    EXPECT_EQ(m->index(0, m->columnOf("REGISTRATOPRESSO")).data().toString(), QStringLiteral("Registrato a Roma il 01/02/2003 al Vol. 3"));
+    EXPECT_EQ(m->index(0, m->columnOf("TRASCRITTOPRESSO")).data().toString(), QStringLiteral("Trascritto a Pavia"));
+
+    // The grid only shows: a click on the print mark does not toggle it.
+    const QModelIndex mark = m->index(0, m->columnOf("STAMPAALLEGATI"));
+    EXPECT_FALSE(m->flags(mark) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    EXPECT_EQ(mark.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    ListPage other(*findListPageSpec(QStringLiteral("cxTabSheetALTRO")));
+    other.bind(c.d);
+    const ListGridModel* o = other.gridModel();
+    EXPECT_EQ(o->index(0, o->columnOf("DESCRIZIONE")).data().toString(), QStringLiteral("[PERIZIA]\ndel 2019"));
+
+    ListPage easements(*findListPageSpec(QStringLiteral("cxTabSheetSERVITU")));
+    easements.bind(c.d);
+    const ListGridModel* e = easements.gridModel();
+    EXPECT_EQ(e->index(0, e->columnOf("DESCRIZIONE")).data().toString(), QStringLiteral("Passaggio carrabile"));
+}
+
+TEST(PhotoFiles, AreNamedByTheRowAndFoundIgnoringCase)
+{
+    EXPECT_EQ(photoFileName(5), QStringLiteral("$DOC$005.JPG"));
+    EXPECT_EQ(photoFileName(1234), QStringLiteral("$DOC$1234.JPG"));
+    QTemporaryDir dir;
+    QFile(dir.filePath("$doc$007.jpg")).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("$DOC$070.JPG")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(findPhotoFile(dir.path(), 7), dir.filePath("$doc$007.jpg"));
+    EXPECT_EQ(findPhotoFile(dir.path(), 70), dir.filePath("$DOC$070.JPG"));
+    EXPECT_TRUE(findPhotoFile(dir.path(), 700).isEmpty());
+    EXPECT_TRUE(findPhotoFile(QString(), 7).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "frame/CaseWindow.h"
+#include "frame/Main.h"
+#include "frame/MainServices.h"
+#include "frame/MinimalCaseWindow.h"
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/zip/ZipArchive.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/ScriptedSeams.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void initArdevoResources() { Q_INIT_RESOURCE(Ardevo); }
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+/// A case window that records what the main window asks of it.
+class RecordingCaseWindow final : public CaseWindow
+{
+public:
+    struct Call
+    {
+        int action;
+        QString file;
+        friend bool operator==(const Call&, const Call&) = default;
+    };
+
+    void InizializzaDocumento() override
+    {
+        ++inizializzato;
+        if (MainForm)
+            MainForm->nascondiCopertura();
+    }
+    void ApriTutto() override { ++apriTutto; }
+    void SalvaTutto() override { ++salvaTutto; }
+    void ImportaDatiDaZeltStudioTecnico(companion::Answer answer) override { companion << answer; }
+
+    QList<Call> calls;
+    QList<companion::Answer> companion;
+    int inizializzato = 0;
+    int apriTutto = 0;
+    int salvaTutto = 0;
+
+protected:
+    void eseguiAzione(int nAction, const QString& cFileName) override
+    {
+        calls.append({ nAction, cFileName });
+    }
+};
+
+/// A user with the installed defaults (system tables, base texts) copied into private folders,
+/// the main window created and shown, and every dialog scripted.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        initArdevoResources();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir().mkpath(path("home"));
+        m_env.set("HOME", path("home").toLocal8Bit());
+        m_env.set("XDG_CONFIG_DIRS", path("etc/xdg").toLocal8Bit());
+        m_env.set("XDG_CONFIG_HOME", path("home/.config").toLocal8Bit());
+        m_env.set("XDG_DOCUMENTS_DIR", path("home/Documenti").toLocal8Bit());
+        m_savedFormat = Settaggi::FormatSettings;
+        Settaggi::FormatSettings.DecimalSeparator = QChar(',');
+        Settaggi::FormatSettings.ThousandSeparator = QChar('.');
+        resetGlobals();
+        writeMachineFile();
+        mainServices() = MainServices();
+        TMainForm::setCaseWindowFactory({});
+    }
+
+    void TearDown() override
+    {
+        // The window asks nothing more while the test ends.
+        if (m_form) {
+            for (CaseWindow* pratica : m_form->btnWindows())
+                pratica->lPraticaModificata = false;
+        }
+        m_form.reset();
+        TMainForm::setCaseWindowFactory({});
+        mainServices() = MainServices();
+        resetGlobals();
+        Settaggi::FormatSettings = m_savedFormat;
+    }
+
+    static void resetGlobals()
+    {
+        using namespace Settaggi;
+        cBinPath.clear();
+        cTempPath.clear();
+        cTestiPath.clear();
+        cDataPath.clear();
+        cSystemPath.clear();
+        cCommonPath.clear();
+        cDocumentiPath.clear();
+        lAmministratore = lUsaSkin = lArrotondaEuro = false;
+        cFileInUso.clear();
+    }
+
+    void writeMachineFile(const QByteArray& extra = {})
+    {
+        const QByteArray text = "[Ardevo]\nBinPath=" ARDEVO_BINARY_DIR "/share/ardevo\n"
+                                "TempPath=~/.cache/Velmora/Ardevo/Temp\n"
+                                "TestiPath=~/Testi\n"
+                                "DataPath=${XDG_DOCUMENTS_DIR}/Ardevo\n"
+                                "SystemPath=~/System\n"
+            + extra;
+        writeFile(path("etc/xdg/Velmora/Ardevo.conf"), text);
+    }
+
+    /// Creates and shows the main window (with \a arguments on its command line).
+    TMainForm& form(const QStringList& arguments = {})
+    {
+        if (!m_form) {
+            m_form = std::make_unique<TMainForm>(arguments);
+            m_form->show();
+            QApplication::setActiveWindow(m_form.get());
+        }
+        return *m_form;
+    }
+
+    void useRecordingWindows()
+    {
+        TMainForm::setCaseWindowFactory([] { return new RecordingCaseWindow; });
+    }
+
+    /// A new case in a minimal case window.
+    MinimalCaseWindow* newCase()
+    {
+        form().btnNuovoClick();
+        return qobject_cast<MinimalCaseWindow*>(form().casoAttivo());
+    }
+
+    /// Sets a text field of the general data, as typing it would.
+    static void setDato(MinimalCaseWindow* pratica, const QString& field, const QString& value)
+    {
+        dataset::DataSet* dati = pratica->dataSet(QStringLiteral("DATI.XML"));
+        dati->first();
+        dati->edit();
+        dati->fieldByName(field)->setAsString(value);
+        dati->post();
+    }
+
+    /// The general-data field \a field as stored in the document \a document.
+    QString datoNelDocumento(const QString& document, const QString& field);
+
+    /// The recent-documents items, as the "&File" menu shows them when it opens.
+    QList<QAction*> recentItems()
+    {
+        emit form().menuBar()->actions().first()->menu()->aboutToShow();
+        return form().vociDocumentiRecenti();
+    }
+
+    QAction* action(const char* name) { return form().azione(QString::fromLatin1(name)); }
+
+    QString path(const QString& rel) const { return m_dir.filePath(rel); }
+    QString dataPath() const { return path("home/Documenti/Ardevo"); }
+    QString workPath() const { return path("home/.cache/Velmora/Ardevo/Temp"); }
+    QStringList workFolders() const
+    {
+        return QDir(workPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    static void writeFile(const QString& file, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    QTemporaryDir m_dir;
+    ScopedEnvironment m_env;
+    ScriptedMessageBoxes m_boxes;
+    ScriptedFileDialogs m_dialogs;
+    ScriptedInputBox m_input;
+    RecordingShellOpen m_shell;
+    std::unique_ptr<TMainForm> m_form;
+    Settaggi::TFormatSettings m_savedFormat;
+};
+
+inline QString MainWindowFixture::datoNelDocumento(const QString& document, const QString& field)
+{
+    QTemporaryDir unpacked;
+    QString error;
+    if (!zipfile::extractArchive(document, unpacked.path(), nullptr, &error))
+        return QStringLiteral("<") + error + QStringLiteral(">");
+    dataset::DataSet dati;
+    dati.loadFromFile(unpacked.filePath(QStringLiteral("DATI.XML")));
+    dati.first();
+    return dati.fieldByName(field)->asString();
+}
