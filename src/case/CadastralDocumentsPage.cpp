@@ -42,7 +42,14 @@ void CadastralDocumentsPage::setSubPageIndex(int index) { m_subPages->setCurrent
 void CadastralDocumentsPage::bind(const PraticaDatasets& datasets)
 {
     ListPage::bind(datasets);
-    onSubPageChanged(subPageIndex());
+    // The list gets its range when the page is chosen (the window's navigation) or a sub-page
+    // is; loading a case leaves the cadastral documents unranged.
+    const int index = subPageIndex();
+    if (dataset::FieldBinder* binder = generalBinder())
+        binder->bind(notesEditor(), QStringLiteral("NOTEIPOCATASTALI") + QString::number(index + 1));
+    grid()->setProperty("tag", index);
+    if (QWidget* item = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA")))
+        item->setVisible(index == 2);
 }
 
 void CadastralDocumentsPage::applySubPageRange()

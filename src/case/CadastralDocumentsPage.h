@@ -12,7 +12,9 @@ class QTabWidget;
 /// the dataset's "TIPO;ORDINE;IDUNICO" index), has its own general considerations (DATI
 /// `NOTEIPOCATASTALI1` to `4`) and offers the active-mortgage item only on sub-page 3. The tag of
 /// `cxGridIPOCATASTALE` holds the index of the sub-page shown (0 to 3), from which a new
-/// document takes its `TIPO`.
+/// document takes its `TIPO`. The case window follows the same sub-page change for its own
+/// rules; both sides set the same range and visibility, so the order they run in does not
+/// matter.
 class CadastralDocumentsPage : public ListPage
 {
     Q_OBJECT
@@ -27,8 +29,8 @@ public:
     int subPageIndex() const;
     /// Shows the sub-page \a index (0 to 3).
     void setSubPageIndex(int index);
-    /// Sets the list's range to the documents of the sub-page shown again (after the datasets
-    /// were frozen for printing, for instance).
+    /// Sets the list's range to the documents of the sub-page shown, as choosing the page does
+    /// (binding leaves the list unranged) and as unfreezing the datasets does again.
     void applySubPageRange();
 
 private:

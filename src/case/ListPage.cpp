@@ -20,10 +20,13 @@
 
 #include "case/ListGrid.h"
 #include "case/PageEditors.h"
+#include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldBinder.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -105,13 +108,18 @@ ListGridModel::ColumnText columnText(const ColumnSpec& column)
     case ColumnText::SingleLine:
         return [field = column.field](const listtexts::FieldText& text) { return listtexts::singleLine(text(field)); };
     case ColumnText::DeedType:
-        return &listtexts::deedType;
+        return [](const listtexts::FieldText& t) { return casetexts::deedTypeText(t(u"TIPOLOGIA"_s), t(u"DESCRIZIONE"_s)); };
     case ColumnText::DeedRegistration:
-        return &listtexts::deedRegistration;
+        return [](const listtexts::FieldText& t) {
+            return casetexts::registrationText(
+                t(u"REGISTRATOPRESSO"_s), t(u"REGISTRATODATA"_s), t(u"REGISTRATONUM"_s), t(u"REGISTRATOVOLUME"_s));
+        };
     case ColumnText::DeedTranscription:
-        return &listtexts::deedTranscription;
+        return [](const listtexts::FieldText& t) { return casetexts::transcriptionText(t(u"TRASCRITTOPRESSO"_s), t(u"TRASCRITTODATA"_s)); };
     case ColumnText::OtherDocumentDescription:
-        return &listtexts::otherDocumentDescription;
+        return [](const listtexts::FieldText& t) {
+            return listtexts::withViewLineEnds(casetexts::otherDocumentDescriptionText(t(u"DESCRIZIONE"_s), t(u"NOTE"_s)));
+        };
     }
     return {};
 }

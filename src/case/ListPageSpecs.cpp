@@ -166,7 +166,7 @@ QList<ListPageSpec> makeSpecs()
     {
         ListPageSpec s = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
         s.gridTitle = QStringLiteral("Atti di provenienza");
-        s.columns = { column("TIPOLOGIA", "Tipologia", 150, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
+        s.columns = { column("TIPOLOGIA", "Tipologia", 0, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
             column("REGISTRATOPRESSO", "Dati registrazione", 0, ColumnText::DeedRegistration),
             column("TRASCRITTOPRESSO", "Dati trascrizione", 0, ColumnText::DeedTranscription), printColumn() };
         const QStringList types = { QStringLiteral("Atto di compravendita"), QStringLiteral("Atto di donazione"),

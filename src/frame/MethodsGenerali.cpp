@@ -26,6 +26,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 namespace MethodsGenerali {

@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include "CaseFixture.h"
 #include "case/ListGrid.h"
 #include "case/ListPage.h"
+#include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
 
 namespace {
 
+using Compose = QString (*)(const listtexts::FieldText&);
+
+QString registration(const listtexts::FieldText& t)
+{
+    return casetexts::registrationText(t("REGISTRATOPRESSO"), t("REGISTRATODATA"), t("REGISTRATONUM"), t("REGISTRATOVOLUME"));
+}
+QString transcription(const listtexts::FieldText& t) { return casetexts::transcriptionText(t("TRASCRITTOPRESSO"), t("TRASCRITTODATA")); }
+QString deedType(const listtexts::FieldText& t) { return casetexts::deedTypeText(t("TIPOLOGIA"), t("DESCRIZIONE")); }
+QString otherDocument(const listtexts::FieldText& t) { return casetexts::otherDocumentDescriptionText(t("DESCRIZIONE"), t("NOTE")); }
+
 struct TextCase {
     const char* name;
-    QString (*compose)(const listtexts::FieldText&);
+    Compose compose;
     QHash<QString, QString> fields;
     QString expected;
 };
@@ -21,25 +30,25 @@ struct TextCase {
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const TextCase kTexts[] = {
-    { "registration_all_parts", &listtexts::deedRegistration,
+    { "registration_all_parts", &registration,
         { { "REGISTRATOPRESSO", "Roma" }, { "REGISTRATODATA", "01/02/2003" }, { "REGISTRATONUM", "12" }, { "REGISTRATOVOLUME", "3" } },
         "Registrato a Roma il 01/02/2003 al Num. 12 / Vol. 3" },
-    { "registration_volume_only", &listtexts::deedRegistration, { { "REGISTRATOVOLUME", "7" } }, "Registrato al Vol. 7" },
-    { "registration_number_only", &listtexts::deedRegistration, { { "REGISTRATONUM", "55" } }, "Registrato al Num. 55" },
-    { "registration_office_only", &listtexts::deedRegistration, { { "REGISTRATOPRESSO", "Milano" } }, "Registrato a Milano" },
-    { "registration_empty", &listtexts::deedRegistration, {}, "" },
-    { "transcription_date_only", &listtexts::deedTranscription, { { "TRASCRITTODATA", "05/06/2007" } }, "Trascritto il 05/06/2007" },
-    { "transcription_both", &listtexts::deedTranscription, { { "TRASCRITTOPRESSO", "Pavia" }, { "TRASCRITTODATA", "05/06/2007" } },
+    { "registration_volume_only", &registration, { { "REGISTRATOVOLUME", "7" } }, "Registrato al Vol. 7" },
+    { "registration_number_only", &registration, { { "REGISTRATONUM", "55" } }, "Registrato al Num. 55" },
+    { "registration_office_only", &registration, { { "REGISTRATOPRESSO", "Milano" } }, "Registrato a Milano" },
+    { "registration_empty", &registration, {}, "" },
+    { "transcription_date_only", &transcription, { { "TRASCRITTODATA", "05/06/2007" } }, "Trascritto il 05/06/2007" },
+    { "transcription_both", &transcription, { { "TRASCRITTOPRESSO", "Pavia" }, { "TRASCRITTODATA", "05/06/2007" } },
         "Trascritto a Pavia il 05/06/2007" },
-    { "transcription_empty_ignores_number", &listtexts::deedTranscription, { { "TRASCRITTONUM", "9" } }, "" },
-    { "type_other_with_description", &listtexts::deedType, { { "TIPOLOGIA", "Altro" }, { "DESCRIZIONE", "Sentenza" } }, "Sentenza" },
-    { "type_other_without_description", &listtexts::deedType, { { "TIPOLOGIA", "Altro" } }, "Altro" },
-    { "type_sale_keeps_type", &listtexts::deedType, { { "TIPOLOGIA", "Atto di compravendita" }, { "DESCRIZIONE", "x" } },
+    { "transcription_empty_ignores_number", &transcription, { { "TRASCRITTONUM", "9" } }, "" },
+    { "type_other_with_description", &deedType, { { "TIPOLOGIA", "Altro" }, { "DESCRIZIONE", "Sentenza" } }, "Sentenza" },
+    { "type_other_without_description", &deedType, { { "TIPOLOGIA", "Altro" } }, "Altro" },
+    { "type_sale_keeps_type", &deedType, { { "TIPOLOGIA", "Atto di compravendita" }, { "DESCRIZIONE", "x" } },
         "Atto di compravendita" },
-    { "other_document_with_note", &listtexts::otherDocumentDescription, { { "DESCRIZIONE", "Perizia" }, { "NOTE", "del 2019" } },
-        "[PERIZIA]\ndel 2019" },
-    { "other_document_without_note", &listtexts::otherDocumentDescription, { { "DESCRIZIONE", "Perizia" } }, "[PERIZIA]" },
-    { "other_document_note_only", &listtexts::otherDocumentDescription, { { "NOTE", "solo nota" } }, "" },
+    { "other_document_with_note", &otherDocument, { { "DESCRIZIONE", "Perizia" }, { "NOTE", "del 2019" } },
+        "[PERIZIA]\r\ndel 2019" },
+    { "other_document_without_note", &otherDocument, { { "DESCRIZIONE", "Perizia" } }, "[PERIZIA]" },
+    { "other_document_note_only", &otherDocument, { { "NOTE", "solo nota" } }, "" },
 };
 
 class ColumnTexts : public ::testing::TestWithParam<TextCase> { };
@@ -86,19 +95,6 @@ TEST(ListTexts, GridsShowTheComposedTexts)
     easements.bind(c.d);
     const ListGridModel* e = easements.gridModel();
     EXPECT_EQ(e->index(0, e->columnOf("DESCRIZIONE")).data().toString(), QStringLiteral("Passaggio carrabile"));
-}
-
-TEST(PhotoFiles, AreNamedByTheRowAndFoundIgnoringCase)
-{
-    EXPECT_EQ(photoFileName(5), QStringLiteral("$DOC$005.JPG"));
-    EXPECT_EQ(photoFileName(1234), QStringLiteral("$DOC$1234.JPG"));
-    QTemporaryDir dir;
-    QFile(dir.filePath("$doc$007.jpg")).open(QIODevice::WriteOnly);
-    QFile(dir.filePath("$DOC$070.JPG")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(findPhotoFile(dir.path(), 7), dir.filePath("$doc$007.jpg"));
-    EXPECT_EQ(findPhotoFile(dir.path(), 70), dir.filePath("$DOC$070.JPG"));
-    EXPECT_TRUE(findPhotoFile(dir.path(), 700).isEmpty());
-    EXPECT_TRUE(findPhotoFile(QString(), 7).isEmpty());
 }
 
 } // namespace

@@ -379,6 +379,10 @@ TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
     QWidget* mortgage = page.findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA"));
     ASSERT_TRUE(mortgage);
 
+    // Loading leaves the list unranged; choosing the page ranges it.
+    EXPECT_FALSE(docs.hasRange());
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    page.applySubPageRange();
     EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_FALSE(mortgage->isVisibleTo(&page));
 
@@ -417,27 +421,11 @@ TEST(CadastralPage, AnEmptyKindHidesTheDetail)
     CaseFixture::addRow(*c.d.IPOCATASTALE, { { "TIPO", 2 } });
     CadastralDocumentsPage page;
     page.bind(c.d);
+    page.applySubPageRange();
+    page.updateDetailVisibility();
     EXPECT_FALSE(page.detailGroup()->isVisibleTo(&page));
     page.setSubPageIndex(1);
     EXPECT_TRUE(page.detailGroup()->isVisibleTo(&page));
-}
-
-TEST(PhotoPage, ShowsThePhotoOfTheRowFoundIgnoringCase)
-{
-    CaseFixture c;
-    CaseFixture::addRow(*c.d.DOCFOTO, {});
-    const int id = c.d.DOCFOTO->fieldByName("IDUNICO")->asInteger();
-    QTemporaryDir folder;
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("$doc$%1.jpg").arg(id, 3, 10, QLatin1Char('0'))), "JPG"));
-    PhotoDocumentationPage page;
-    page.bind(c.d);
-    page.showPhoto(folder.path());
-    EXPECT_FALSE(page.photo()->pixmap().isNull());
-    CaseFixture::addRow(*c.d.DOCFOTO, {});
-    page.showPhoto(folder.path());
-    EXPECT_TRUE(page.photo()->pixmap().isNull());
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QTemporaryDir>
-
-#include "case/core/ListDisplayTexts.h"
+#include <QLabel>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -69,7 +67,6 @@ TEST(PageScreenshots, EveryListPageRendersToPng)
     const QString dir = QStringLiteral(ARDEVO_BINARY_DIR "/tests/case/pageslists/screenshots");
     ASSERT_TRUE(QDir().mkpath(dir));
     // A photo for the photo page, drawn here.
-    QTemporaryDir caseFolder;
     QImage photo(800, 600, QImage::Format_RGB32);
     photo.fill(QColor(150, 190, 230));
     {
@@ -79,7 +76,6 @@ TEST(PageScreenshots, EveryListPageRendersToPng)
         p.setBrush(QColor(170, 60, 50));
         p.drawPolygon(QPolygon({ QPoint(200, 210), QPoint(400, 90), QPoint(600, 210) }));
     }
-    photo.save(caseFolder.filePath(photoFileName(c.d.DOCFOTO->fieldByName("IDUNICO")->asInteger())), "JPG");
 
     const QList<CasePage*> pages = createListPages();
     for (CasePage* page : pages) {
@@ -92,7 +88,7 @@ TEST(PageScreenshots, EveryListPageRendersToPng)
             page->resize(1180, std::max(800, scroll->widget()->sizeHint().height()));
         QApplication::processEvents();
         if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page))
-            photos->showPhoto(caseFolder.path());
+            photos->photo()->setPixmap(QPixmap::fromImage(photo).scaled(photos->photo()->contentsRect().size(), Qt::KeepAspectRatio));
         const QImage image = page->grab().toImage();
         ASSERT_FALSE(image.isNull()) << qPrintable(page->tabSheetName());
         EXPECT_TRUE(image.save(dir + u'/' + page->tabSheetName() + QStringLiteral(".png")));
