@@ -1,8 +1,14 @@
 #include "importers/ImportaVisure.h"
 
+#include "case/Pratica.h"
+#include "case/core/CaseControlNames.h"
+#include "frame/Main.h"
+#include "frame/MethodsGenerali.h"
+#include "frame/core/CadastralTablesFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "importers/core/CadastralSectionFile.h"
+#include "importers/core/SurveyCopy.h"
 #include "importers/core/SurveyPdfReader.h"
 #include "importers/core/SurveyRowModel.h"
 #include "ui_ImportaVisure.h"
@@ -11,7 +17,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -101,6 +111,7 @@ void TImportaVisureForm::showEvent(QShowEvent* event)
     m_shown = true;
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::Keys | MethodsGenerali::Handler::Wheel);
     ui->cxGridDATICATASTALI->setFocus();
 }
 
@@ -138,20 +149,37 @@ bool TImportaVisureForm::LeggiVisuraXML(const QString& fileName)
 
 void TImportaVisureForm::ButtonINSERISCIClick()
 {
-    if (!m_target.IMMOBILI) {
+    const QList<SurveyRow>& rows = m_rows->rows();
+    if (!m_target.IMMOBILI
+        || std::none_of(rows.cbegin(), rows.cend(), [](const SurveyRow& row) { return row.IMPORT; })) {
         accept();
         return;
     }
     const SurveyImportOptions options { ui->cxCheckBoxDIVIDIINPORZIONI->isChecked() };
-    SurveyImport import(*m_target.IMMOBILI,
-        SurveyImportLookups { m_target.COMUNI, m_target.QUALITATERRENI, m_target.tables });
-    const QList<SurveyCutValue> cut = import.cutValues(m_rows->rows(), options);
+    std::optional<MethodsGenerali::InMemoryCadastralTables> systemTables;
+    const MethodsGenerali::CadastralTables* tables = m_target.tables;
+    if (!tables) {
+        const bool usufruct = std::any_of(rows.cbegin(), rows.cend(), [](const SurveyRow& row) {
+            return row.IMPORT && MethodsGenerali::usesUsufructBands(row.DIRITTO);
+        });
+        QString error;
+        systemTables = MethodsGenerali::loadCadastralTables(usufruct, &error);
+        if (!systemTables) {
+            MostraErrore(error);
+            reject();
+            return;
+        }
+        tables = &*systemTables;
+    }
+    SurveyImport import(
+        *m_target.IMMOBILI, SurveyImportLookups { m_target.COMUNI, m_target.QUALITATERRENI, tables });
+    const QList<SurveyCutValue> cut = import.cutValues(rows, options);
     if (!cut.isEmpty() && !ChiediOkAnnulla(cutValuesQuestion(cut), MessageButton::Cancel))
         return;
     {
         WaitCursor cursor;
         PropertyHandlersDetached detached(m_target.propertyHandlers);
-        m_result = import.insert(m_rows->rows(), options);
+        m_result = import.insert(rows, options);
     }
     if (!m_result.ok())
         MostraErrore(m_result.error);
@@ -179,4 +207,65 @@ bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPr
     if (found && fPraticaForm.IMMOBILI)
         TImportaVisureForm::runModal(form);
     return found;
+}
+
+SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm)
+{
+    const PraticaDatasets datasets = fPraticaForm.datasets();
+    SurveyImportTarget target;
+    target.IMMOBILI = fPraticaForm.ClientDataSetIMMOBILI;
+    target.COMUNI = MainForm && MainForm->ClientDataSetCOMUNI && MainForm->ClientDataSetCOMUNI->isActive()
+        ? MainForm->ClientDataSetCOMUNI
+        : datasets.COMUNIFORLOOKUP;
+    target.QUALITATERRENI = datasets.QUALITATERRENI;
+    target.parent = &fPraticaForm;
+    QPointer<TPraticaForm> form(&fPraticaForm);
+    auto paused = std::make_shared<QPointer<QWidget>>();
+    target.propertyHandlers = [form, paused](bool attached) {
+        if (!form)
+            return;
+        if (!attached) {
+            QWidget* layout = form->findChild<QWidget*>(QLatin1String(casecontrols::dxLayoutControlIMMOBILI));
+            if (layout && layout->updatesEnabled()) {
+                layout->setUpdatesEnabled(false);
+                *paused = layout;
+            }
+            return;
+        }
+        if (*paused)
+            (*paused)->setUpdatesEnabled(true);
+        paused->clear();
+        form->ClientDataSetAfterScroll(form->ClientDataSetIMMOBILI);
+    };
+    return target;
+}
+
+bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent)
+{
+    if (!fPraticaForm)
+        return MostraImportaVisure(cFileName, SurveyImportTarget {}, lSilent);
+    return MostraImportaVisure(cFileName, surveyImportTarget(*fPraticaForm), lSilent);
+}
+
+bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent)
+{
+    if (!MostraImportaVisure(cFileName, &fPraticaForm, lSilent))
+        return false;
+    QString error;
+    if (copySurveyIntoCase(cFileName, fPraticaForm.cArchivioPath, &error).isEmpty())
+        MostraErrore(QStringLiteral("Impossibile copiare la visura nella pratica\r\n") + error);
+    else
+        fPraticaForm.markWorkFolderChanged();
+    return true;
+}
+
+void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames)
+{
+    QPointer<TPraticaForm> form(&fPraticaForm);
+    for (const QString& file : fileNames) {
+        if (!form)
+            return;
+        if (QFileInfo(file).suffix().toUpper() == QLatin1String("PDF"))
+            importSurveyPdfIntoCase(*form, file, true);
+    }
 }

@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class SurveyRowModel;
+class TPraticaForm;
 
 namespace dataset {
 class DataSet;
@@ -31,7 +32,8 @@ struct SurveyImportTarget
     const dataset::DataSet* COMUNI = nullptr;
     /// The main window's `ClientDataSetQUALITATERRENI` (DESCVOLTURA, DESCRIZIONE).
     const dataset::DataSet* QUALITATERRENI = nullptr;
-    /// The multiplier and usufruct tables of the cadastral value.
+    /// The multiplier and usufruct tables of the cadastral value; null: "OK" reads them from the
+    /// system folder `cSystemPath` (MULTI.CDS, and USU.CDS when a ticked row needs it).
     const MethodsGenerali::CadastralTables* tables = nullptr;
     /// Called with false just before the insertion and with true right after it, also when it
     /// failed: the case window detaches its property-list handlers (after-scroll) and layout
@@ -78,8 +80,9 @@ public:
 
     /// "OK": appends the ticked rows to the case's properties with the options of the dialog and
     /// closes. Values that do not fit their property fields are listed first and the user chooses
-    /// whether to insert them cut (OK) or go back to the list (Annulla). A failure of the insertion
-    /// is shown; what was inserted before it stays.
+    /// whether to insert them cut (OK) or go back to the list (Annulla). Cadastral tables that
+    /// cannot be read are reported and nothing is inserted. A failure of the insertion is shown;
+    /// what was inserted before it stays.
     void ButtonINSERISCIClick();
     /// "Seleziona tutti" (\a sender is the action `SelezionaTutti`) ticks every row, any other
     /// sender unticks every row.
@@ -114,3 +117,25 @@ private:
  * caller then keeps a PDF survey with the case (copySurveyIntoCase()).
  */
 bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPraticaForm, bool lSilent);
+
+/// \name The case window's entry points
+/// The case window (subsystem 2) cannot call the importers itself; whoever runs its actions and
+/// its property-list drop calls these.
+///@{
+/// The target of \a fPraticaForm: its `ClientDataSetIMMOBILI`, the main window's municipalities
+/// (the window's own lookup copy when there is no main window) and land qualities; during the
+/// insertion the layout updates of `dxLayoutControlIMMOBILI` are suspended, and afterwards the
+/// window's after-scroll handler runs once for the last property.
+SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm);
+/// MostraImportaVisure() into the case of \a fPraticaForm (null: the survey is only read).
+bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent);
+/// Imports a survey PDF and, when rows were found (whatever the user then chose), keeps the PDF in
+/// the case's work folder as VISURA.PDF or the first free VISURA (n).PDF, never replacing a file;
+/// the case counts as changed. A copy that fails is reported. Action 13 after its file dialog
+/// (\a lSilent false), and each PDF dropped on the property list (\a lSilent true). Returns the
+/// importer's result.
+bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent);
+/// The drop of files on the property list: every file whose extension is ".PDF" (any case), in
+/// order, through importSurveyPdfIntoCase() without the closing message; other files are ignored.
+void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames);
+///@}

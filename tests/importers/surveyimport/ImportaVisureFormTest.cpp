@@ -1,8 +1,8 @@
 #include "SurveyImportFixture.h"
+#include "SurveyPdfs.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
 #include "importers/core/SurveyRowModel.h"
-#include "importers/surveypdf/SurveyFixtures.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QAbstractItemModelTester>
@@ -22,47 +22,12 @@ using surveyimport::CaseProperties;
 const QString kDone4 = QStringLiteral("Operazione terminata. Sono stati importati n. 4 immobili.");
 const QString kNoData = QStringLiteral("Nessun dato disponibile nel file selezionato.");
 
-survey::Layout layoutNamed(const char* name)
-{
-    for (const survey::Layout& layout : survey::layouts()) {
-        if (QLatin1String(layout.name) == QLatin1String(name))
-            return layout;
-    }
-    return {};
-}
-
 // The survey dialog driven offscreen: the surveys are drawn as PDFs once, the message boxes go
 // through the scripted seam and the modal run is replaced by the test's own script.
 class ImportaVisureForm : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        for (const char* name : { "buildings_per_soggetto", "land_per_soggetto" }) {
-            QString error;
-            ASSERT_TRUE(testpdf::drawPages(layoutNamed(name).pages, pdf(name), &error))
-                << error.toStdString();
-        }
-        // A municipality name longer than the property field.
-        QList<survey::Run> page = {
-            { 30,
-                "1. Immobili siti nel Comune di SANT'ANTONIO DI UN NOME MOLTO LUNGO DAVVERO (Codice Z100)" },
-            { 30, "Catasto Fabbricati" },
-        };
-        page += QList<survey::Run> { { 38, "1" }, { 116, "4" }, { 165, "12" }, { 306, "A/2" } };
-        QString error;
-        ASSERT_TRUE(testpdf::drawPages({ page }, pdf("long_name"), &error)) << error.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static QString pdf(const char* name)
-    {
-        return s_dir->filePath(QLatin1String(name) + QStringLiteral(".pdf"));
-    }
+    static QString pdf(const char* name) { return surveyimport::surveyPdf(name); }
 
     void SetUp() override
     {
@@ -130,7 +95,6 @@ protected:
         return out;
     }
 
-    static inline QTemporaryDir* s_dir = nullptr;
     QTemporaryDir m_system;
     QString m_savedSystemPath;
     std::function<int(TImportaVisureForm&)> m_savedRun;
