@@ -62,7 +62,10 @@ NavigationBar::NavigationBar(QWidget* parent)
             button->setCheckable(true);
             button->setToolTip(button->text());
             button->setCursor(Qt::PointingHandCursor);
-            button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 6px; }"));
+            button->setStyleSheet(QStringLiteral(
+                "QPushButton { text-align: left; padding: 3px 6px; border: none; background: transparent; }"
+                "QPushButton:hover { text-decoration: underline; }"
+                "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); }"));
             connect(button, &QPushButton::clicked, this, [this, name] { onLinkClicked(name); });
             m_links.insert(name, button);
             contentLayout->addWidget(button);

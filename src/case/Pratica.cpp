@@ -3,11 +3,11 @@
 #include "ui_Pratica.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -20,13 +20,15 @@
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
-#include "case/PraticaHost.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
 #include "case/core/CaseNavigation.h"
+#include "case/core/DataSetTaxCodeCalculator.h"
+#include "frame/Main.h"
+#include "frame/MethodsGenerali.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -88,6 +90,54 @@ protected:
     }
 };
 
+/// Shows a photo in a label at the label's size, scaled again whenever the label is resized.
+class PhotoScaler final : public QObject
+{
+public:
+    static PhotoScaler* of(QLabel* box)
+    {
+        auto* scaler = box->findChild<PhotoScaler*>(QString(), Qt::FindDirectChildrenOnly);
+        return scaler ? scaler : new PhotoScaler(box);
+    }
+
+    void setPhoto(const QPixmap& photo)
+    {
+        m_photo = photo;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit PhotoScaler(QLabel* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        if (m_photo.isNull()) {
+            m_box->clear();
+            return;
+        }
+        const QSize room = m_box->contentsRect().size();
+        m_box->setPixmap(room.width() > 16 && room.height() > 16
+                ? m_photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : m_photo);
+    }
+
+    QLabel* m_box;
+    QPixmap m_photo;
+};
+
 bool isEditing(const dataset::DataSet* ds)
 {
     return ds && (ds->state() == dataset::DataSetState::Edit || ds->state() == dataset::DataSetState::Insert);
@@ -97,10 +147,21 @@ bool isEditing(const dataset::DataSet* ds)
 
 // --- Creation, showing, destruction ------------------------------------------------------------
 
-TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+TPraticaForm::PageFactory& pageFactory()
+{
+    static TPraticaForm::PageFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void TPraticaForm::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
+
+TPraticaForm::TPraticaForm(QWidget* parent)
+    : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
-    , m_host(host)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -132,7 +193,7 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = createCasePages(this);
+    m_pages = pageFactory() ? pageFactory()(this) : createCasePages(this);
     for (CasePage* page : std::as_const(m_pages)) {
         QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
         if (sheet && sheet->layout())
@@ -156,14 +217,21 @@ TPraticaForm::TPraticaForm(PraticaHost* host, QWidget* parent)
         if (QWidget* control = findChild<QWidget*>(name))
             control->setProperty("currentIndex", 0);
     }
-
-    if (m_host)
-        m_host->caseWindowCreated(*this);
 }
 
 TPraticaForm::~TPraticaForm()
 {
-    FormDestroy();
+    if (cArchivioPath.isEmpty())
+        return;
+    if (lPraticaModificata) {
+        MostraMessaggio(u"Le modifiche a "_s + documentName()
+            + u" non sono state salvate: i file della pratica restano nella cartella "_s
+            + QDir::toNativeSeparators(cArchivioPath));
+    } else {
+        casefiles::deleteWorkFolder(cArchivioPath);
+    }
+    // The folder is dealt with here, never again by the base class.
+    cArchivioPath.clear();
 }
 
 dataset::DataSet* TPraticaForm::makeDataSet(const char* key)
@@ -181,31 +249,6 @@ void TPraticaForm::showEvent(QShowEvent* event)
     m_shown = true;
     aTbPos = QList<dataset::Bookmark>(20);
     TimerNASCONDI->start();
-}
-
-void TPraticaForm::FormDestroy()
-{
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    const QString name = documentName();
-    if (lPraticaModificata) {
-        // Destroyed without a close (the program is ending): last chance to save.
-        if (ChiediOkAnnulla(u"Salvare le modifiche a "_s + name + u"?"_s, MessageButton::Cancel) && m_host) {
-            if (m_host->saveCase(*this) == PraticaHost::SaveOutcome::Saved)
-                lPraticaModificata = false;
-        }
-        if (lPraticaModificata && !cArchivioPath.isEmpty()) {
-            MostraMessaggio(u"Le modifiche a "_s + name + u" non sono state salvate: i file della pratica restano "
-                                                          u"nella cartella "_s
-                + QDir::toNativeSeparators(cArchivioPath));
-        }
-    }
-    if (m_host)
-        m_host->removeFromWindowList(*this);
-    if (!lPraticaModificata && !cArchivioPath.isEmpty())
-        casefiles::deleteWorkFolder(cArchivioPath);
-    // The scanner session of the window, once scanning exists, ends here.
 }
 
 // --- Public accessors ---------------------------------------------------------------------------
@@ -262,13 +305,23 @@ int TPraticaForm::currentHelpTopic() const
 
 // --- Initialisation and loading -----------------------------------------------------------------
 
-bool TPraticaForm::InizializzaDocumento(QString* cErrore)
+void TPraticaForm::InizializzaDocumento()
 {
     // The scanner session of the window, once scanning exists, is created here.
-    if (m_host)
-        m_host->addToWindowList(*this);
-    // The shared key, wheel and hint-command handlers are given to the controls here once they
-    // exist, together with the "Modifica avanzata" button of the long-text editors.
+    if (MainForm) {
+        if (!m_comuniForLookup)
+            m_comuniForLookup = MainForm->ClientDataSetCOMUNIFORLOOKUP;
+        if (!m_qualitaTerreni)
+            m_qualitaTerreni = MainForm->ClientDataSetQUALITATERRENI;
+    }
+    MethodsGenerali::ReferenceTables tables;
+    if (MainForm) {
+        tables.comuni = MainForm->ClientDataSetCOMUNI;
+        tables.uffici = MainForm->ClientDataSetUFFICI;
+    }
+    tables.taxCode = &DataSetTaxCodeCalculator::instance();
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, tables);
+    // The "Modifica avanzata" button of the long-text editors comes with the window's buttons.
 
     if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
         if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
@@ -285,19 +338,16 @@ bool TPraticaForm::InizializzaDocumento(QString* cErrore)
             box->installEventFilter(new ShowOnlyFilter(box));
     }
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
-    return ApriTutto(cErrore);
+    ApriTutto();
 }
 
-bool TPraticaForm::ApriTutto(QString* cErrore)
+void TPraticaForm::ApriTutto()
 {
+    const QString refused = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR;
     // Older case files get their widened fields before they are read.
     QString upgradeError;
-    const bool upgraded = AggiornaStrutturaPratica(cArchivioPath, &upgradeError);
-    if (!upgraded && !m_loaded) {
-        if (cErrore)
-            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + upgradeError;
-        return false;
-    }
+    if (!AggiornaStrutturaPratica(cArchivioPath, &upgradeError) && !m_loaded)
+        throw dataset::DataSetError(dataset::DataSetError::Kind::File, refused + u":\r\n"_s + upgradeError);
 
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
@@ -308,11 +358,8 @@ bool TPraticaForm::ApriTutto(QString* cErrore)
     QString failingFile;
     QString reason;
     if (!casefiles::loadCaseFiles(cArchivioPath, files, &loaded, &failingFile, &reason)) {
-        if (cErrore) {
-            *cErrore = u"Impossibile aprire il documento "_s + cNomeFilePraticaKR + u"\r\n"_s + failingFile
-                + u": "_s + reason;
-        }
-        return false;
+        throw dataset::DataSetError(
+            dataset::DataSetError::Kind::File, refused + u":\r\n"_s + failingFile + u": "_s + reason);
     }
 
     for (dataset::DataSet* ds : std::as_const(loaded))
@@ -339,7 +386,6 @@ bool TPraticaForm::ApriTutto(QString* cErrore)
     }
     for (const casenav::ListInfo& l : casenav::lists())
         updateDetailGroup(QString::fromLatin1(l.key));
-    return true;
 }
 
 void TPraticaForm::wireDataSet(dataset::DataSet* ds)
@@ -373,13 +419,25 @@ void TPraticaForm::wireDataSet(dataset::DataSet* ds)
     } else if (key == u"ATTI"_s) {
         onChange(u"TIPOLOGIA"_s, [this](dataset::Field& f) { FieldTIPOLOGIAChange(&f); });
     } else if (key == u"PROFESSIONISTA"_s) {
-        if (dataset::Field* doc = ds->findField(u"TIPODOC"_s)) {
-            doc->setOnGetText(
-                [](const dataset::Field& f, bool) { return casetexts::technicianDocumentText(*f.dataSet()); });
+        if (dataset::Field* doc = ds->findField(u"TIPODOC"_s))
+            doc->setOnGetText(&MethodsGenerali::FieldGetTextDocumento);
+    }
+
+    // Amounts show grouped and without zeros; long texts show on one line in the grids. An
+    // editor gets a long text whole: were its line breaks dropped there too, saving what it shows
+    // would lose them.
+    const bool amounts = key == u"DATI"_s || key == u"IMMOBILI"_s || key == u"SOGGETTI"_s;
+    const bool longTexts = key == u"DATI"_s || key == u"IMMOBILI"_s;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        dataset::Field* f = ds->field(i);
+        if (amounts && f->type() == dataset::FieldType::Bcd) {
+            f->setOnGetText(&MethodsGenerali::FieldGetTextNumero);
+        } else if (longTexts && f->type() == dataset::FieldType::WideMemo) {
+            f->setOnGetText([](const dataset::Field& field, bool displayText) {
+                return displayText ? MethodsGenerali::FieldGetTextSenzaACapo(field, true) : field.asString();
+            });
         }
     }
-    // The number and single-line display texts of the shared field handlers go on the
-    // two-decimal and long-text fields of DATI, IMMOBILI and SOGGETTI here once they exist.
 }
 
 void TPraticaForm::setAnalysisHandlers(bool attached)
@@ -399,32 +457,34 @@ void TPraticaForm::setAnalysisHandlers(bool attached)
 
 // --- Saving, freezing ---------------------------------------------------------------------------
 
-bool TPraticaForm::postPendingEdits(QString* error)
+void TPraticaForm::RegistraTuttiDataset()
 {
     try {
         Routine::RegistraTuttiDataset(this);
     } catch (const dataset::DataSetError& e) {
-        if (error)
-            *error = e.message();
-        return false;
+        MostraErrore(e.message());
     }
-    return true;
 }
 
-bool TPraticaForm::SalvaTutto(QString* cErrore)
+void TPraticaForm::SalvaTutto()
 {
-    if (!m_loaded) {
-        if (cErrore)
-            *cErrore = u"La pratica "_s + documentName() + u" non è stata caricata"_s;
-        return false;
-    }
-    if (!postPendingEdits(cErrore))
-        return false;
+    using dataset::DataSetError;
+    if (!m_loaded)
+        throw DataSetError(DataSetError::Kind::Inactive, u"La pratica "_s + documentName() + u" non è stata caricata"_s);
+    Routine::RegistraTuttiDataset(this);
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
     for (const casenav::CaseFile& f : casenav::saveOrder())
         files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
-    return casefiles::saveCaseFiles(cArchivioPath, files, cErrore);
+    QString error;
+    if (!casefiles::saveCaseFiles(cArchivioPath, files, &error))
+        throw DataSetError(DataSetError::Kind::File, error);
+}
+
+void TPraticaForm::ImportaDatiDaZeltStudioTecnico(companion::Answer answer)
+{
+    // The companion program's subjects and technician are taken by the exchange work.
+    Q_UNUSED(answer);
 }
 
 void TPraticaForm::CongelaTutto(bool lParziale)
@@ -549,14 +609,7 @@ void TPraticaForm::AggiornaImmagineDocFoto()
     }
     const QPixmap photo = path.isEmpty() ? QPixmap() : QPixmap(path);
     box->setProperty("photoFile", photo.isNull() ? QString() : path);
-    if (photo.isNull()) {
-        box->clear();
-        return;
-    }
-    const QSize room = box->contentsRect().size();
-    box->setPixmap(room.width() > 16 && room.height() > 16
-            ? photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : photo);
+    PhotoScaler::of(box)->setPhoto(photo);
 }
 
 void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
@@ -862,8 +915,8 @@ void TPraticaForm::TimerNASCONDITimer()
 {
     TimerNASCONDI->stop();
     FieldCHECKANALISIChange(nullptr);
-    if (m_host)
-        m_host->hideCoverPanel();
+    if (MainForm)
+        MainForm->nascondiCopertura();
 }
 
 void TPraticaForm::showHelp()
@@ -878,45 +931,4 @@ void TPraticaForm::showHelp()
         path = casefolder::findFileIgnoringCase(Settaggi::cBinPath, u"help.chm"_s);
     if (!path.isEmpty())
         ApriFileAssociato(path);
-}
-
-// --- Closing ------------------------------------------------------------------------------------
-
-void TPraticaForm::closeEvent(QCloseEvent* event)
-{
-    if (m_closed) {
-        event->accept();
-        return;
-    }
-    QString error;
-    if (!postPendingEdits(&error)) {
-        // An edit that cannot be posted would be lost by closing.
-        MostraErrore(error);
-        event->ignore();
-        return;
-    }
-    if (lPraticaModificata) {
-        const int answer
-            = ChiediSiNoAnnulla(u"Salvare le modifiche a "_s + documentName() + u"?"_s, MessageButton::Yes);
-        update();
-        if (answer == mrYes) {
-            const PraticaHost::SaveOutcome outcome
-                = m_host ? m_host->saveCase(*this) : PraticaHost::SaveOutcome::Failed;
-            if (outcome != PraticaHost::SaveOutcome::Saved) {
-                lPraticaModificata = true;
-                event->ignore();
-                return;
-            }
-            lPraticaModificata = false;
-        } else if (answer == mrNo) {
-            lPraticaModificata = false;
-        } else {
-            event->ignore();
-            return;
-        }
-    }
-    m_closed = true;
-    if (m_host)
-        m_host->caseWindowClosed(*this);
-    event->accept();
 }

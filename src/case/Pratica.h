@@ -4,18 +4,18 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "case/core/PraticaDatasets.h"
+#include "frame/CaseWindow.h"
 #include "platform/dataset/DataSet.h"
 
 class ActionShortcutScope;
 class CasePage;
 class NavigationBar;
 class QAction;
-class PraticaHost;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -31,35 +31,30 @@ class Field;
 /// The case window: one open case document, its eighteen datasets loaded from the work folder
 /// `cArchivioPath`, its twenty pages behind the navigation bar and the analysis tree.
 ///
-/// Life of a window: the main window (its PraticaHost) creates it, assigns `cArchivioPath`,
-/// `cNomeFilePraticaKR` and the caption, gives it the reference datasets and calls
-/// InizializzaDocumento(). When that fails (a case file missing or unreadable) it reports the
-/// error and closes the window, which then deletes its work folder and never touched the
-/// document. Saving is the host's command, which calls SalvaTutto(), packs the folder, calls
-/// ApriTutto() again and clears `lPraticaModificata` when a document was written.
+/// The main window creates it, assigns the work folder, the document and the caption and calls
+/// InizializzaDocumento(), which loads every case file or, when one is missing or unreadable,
+/// none of them (the main window then reports the error and closes the window, which deletes its
+/// work folder; the document was never touched). Saving is the main window's command, which
+/// calls SalvaTutto(), packs the folder and calls ApriTutto() again. Closing with its question
+/// is CaseWindow's.
 ///
-/// Closing asks "Salvare le modifiche a <name>?" when the case is modified: Yes saves through
-/// the host and keeps the window open, still modified, unless the save wrote the whole document;
-/// No closes without saving; Cancel keeps the window. The work folder is deleted when the
-/// window goes away unmodified (saved, answered No, or never changed); a window destroyed with
-/// unsaved changes that cannot be saved keeps its folder and tells the user where it is.
-///
-/// The window deletes itself when its close is accepted (Qt::WA_DeleteOnClose). The host must
-/// outlive the window or be taken away with setHost(nullptr) first.
-class TPraticaForm : public QWidget
+/// The work folder goes with the window only when nothing is left unsaved (saved, answered No,
+/// never changed), and only when it is a numbered folder directly inside the work path; a window
+/// destroyed with unsaved changes keeps its folder and tells the user where it is.
+class TPraticaForm : public CaseWindow
 {
     Q_OBJECT
 
 public:
-    explicit TPraticaForm(PraticaHost* host = nullptr, QWidget* parent = nullptr);
+    using PageFactory = std::function<QList<CasePage*>(QWidget* parent)>;
+
+    explicit TPraticaForm(QWidget* parent = nullptr);
     ~TPraticaForm() override;
 
-    /// The case's work folder, a numbered folder of `cTempPath`.
-    QString cArchivioPath;
-    /// The case document (".KR6") the window was opened from and is saved to.
-    QString cNomeFilePraticaKR;
-    /// The case changed since it was opened or last saved.
-    bool lPraticaModificata = false;
+    /// Makes the pages of windows created from now on with \a factory (createCasePages() when
+    /// empty). Tests use it to build a window around stand-in controls.
+    static void setPageFactory(PageFactory factory);
+
     /// The datasets are frozen (CongelaTutto()).
     bool lCongelato = false;
     /// Positions of the frozen datasets, one slot per dataset of casenav::freezeOrder().
@@ -93,20 +88,22 @@ public:
     /// before InizializzaDocumento().
     void setReferenceDataSets(dataset::DataSet* comuniForLookup, dataset::DataSet* qualitaTerreni);
 
-    PraticaHost* host() const { return m_host; }
-    void setHost(PraticaHost* host) { m_host = host; }
-
-    /// Wires the window and loads the case. Returns false with
-    /// "Impossibile aprire il documento " + document + the failing file and reason in \a cErrore
-    /// when a case file cannot be loaded; every dataset is then closed again.
-    bool InizializzaDocumento(QString* cErrore = nullptr);
+    /// Wires the window and loads the case. Throws dataset::DataSetError with
+    /// "Impossibile aprire il documento " + document + the failing file and its reason when a
+    /// case file cannot be loaded; every dataset is then closed again.
+    void InizializzaDocumento() override;
     /// Loads every case file that is not loaded yet (all of them or none), then refreshes the
     /// detail groups and the subjects' document text. Called again after every save, when it
-    /// reloads nothing and keeps every edit.
-    bool ApriTutto(QString* cErrore = nullptr);
+    /// reloads nothing and keeps every edit. Throws like InizializzaDocumento().
+    void ApriTutto() override;
     /// Posts every pending edit and writes the eighteen datasets into `cArchivioPath`, each file
-    /// atomically. Returns false with the reason in \a cErrore at the first failure.
-    bool SalvaTutto(QString* cErrore = nullptr);
+    /// atomically. Throws dataset::DataSetError at the first failure; later files are not
+    /// written.
+    void SalvaTutto() override;
+    /// Posts every pending edit; an edit that cannot be posted is reported and stays pending.
+    void RegistraTuttiDataset() override;
+    /// The companion program's answer (the exchange is not built yet: nothing is taken).
+    void ImportaDatiDaZeltStudioTecnico(companion::Answer answer) override;
     /// Freezes the seventeen datasets other than DATI around printing (never nested);
     /// \a lParziale has no effect.
     void CongelaTutto(bool lParziale = false);
@@ -114,9 +111,6 @@ public:
     /// sub-page shown first) and enables its controls; a position no longer valid gives the
     /// first record.
     void ScongelaTutto(bool lParziale = false);
-    /// Runs the numbered case action \a nAction (1 to caseactions::kNumeroAzioni) after giving it
-    /// \a cFileName as its hint (its status tip); any other number is ignored.
-    void Trafficator(int nAction, const QString& cFileName);
 
     /// \name Numbered actions and record editing (PraticaAzioni.cpp)
     ///@{
@@ -209,8 +203,10 @@ signals:
     void helpRequested(int topic);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    /// Runs action \a nAction of ActionList1 after giving it \a cFileName as its hint (its status
+    /// tip) (PraticaAzioni.cpp).
+    void eseguiAzione(int nAction, const QString& cFileName) override;
 
 private:
     dataset::DataSet* makeDataSet(const char* key);
@@ -224,13 +220,10 @@ private:
     void AggiornaImmagineDocFoto();
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
-    bool postPendingEdits(QString* error);
-    void FormDestroy();
     void showHelp();
     void creaActionList1();
 
     std::unique_ptr<Ui::TPraticaForm> ui;
-    PraticaHost* m_host = nullptr;
     QList<CasePage*> m_pages;
     QTimer* TimerNASCONDI = nullptr;
     dataset::DataSet* m_comuniForLookup = nullptr;
@@ -241,8 +234,6 @@ private:
     QPointer<QWidget> m_dropDetail;
     bool m_loaded = false;
     bool m_shown = false;
-    bool m_closed = false;
-    bool m_destroyed = false;
     QPointer<dataset::DataSet> m_subjectClipboard;
     ActionShortcutScope* m_shortcutScope = nullptr;
 };

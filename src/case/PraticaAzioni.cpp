@@ -1,4 +1,4 @@
-// The case window's numbered actions (`ActionList1`), Trafficator and the record-editing
+// The case window's numbered actions (`ActionList1`), what Trafficator runs and the record-editing
 // commands on the list of the page shown.
 
 #include "case/ActionShortcutScope.h"
@@ -260,11 +260,13 @@ void TPraticaForm::creaActionList1()
     m_shortcutScope = new ActionShortcutScope(this, ActionList1);
 }
 
-void TPraticaForm::Trafficator(int nAction, const QString& cFileName)
+void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
 {
+    // CaseWindow::Trafficator() has checked the number already; the list is the last word.
     if (nAction < 1 || nAction > ActionList1.size())
         return;
     QAction* action = ActionList1.at(nAction - 1);
+    // The hint is the one way the file name reaches an action.
     action->setStatusTip(cFileName);
     action->trigger();
 }

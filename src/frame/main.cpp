@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "case/Pratica.h"
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[])
     for (qsizetype i = 1; i < raw.size(); ++i)
         arguments << percorsoAssolutoArgomento(raw.at(i), startDirectory);
 
+    // Opened cases show in the full case window.
+    TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
     TMainForm mainForm(arguments);
     // The progress form hosts the word-processing control; it stays unseen until a composition
     // replaces it with a fresh one.

@@ -44,13 +44,6 @@ QString subjectDocumentText(const dataset::DataSet& s)
         true);
 }
 
-QString technicianDocumentText(const dataset::DataSet& p)
-{
-    return identityDocumentText({ plainText(p, u"TIPODOC"_s), plainText(p, u"NUMDOC"_s), plainText(p, u"AUTDOC"_s),
-                                    plainText(p, u"DATADOC"_s), QString() },
-        false);
-}
-
 QString registrationText(const QString& place, const QString& date, const QString& number, const QString& volume)
 {
     if (place.isEmpty() && date.isEmpty() && number.isEmpty() && volume.isEmpty())

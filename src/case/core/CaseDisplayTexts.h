@@ -34,8 +34,6 @@ QString identityDocumentText(const IdentityDocument& document, bool withExpiry);
 
 /// The subject's document sentence from the current record of a SOGGETTI dataset (with expiry).
 QString subjectDocumentText(const dataset::DataSet& soggetti);
-/// The technician's document sentence from the current record of PROFESSIONISTA (no expiry).
-QString technicianDocumentText(const dataset::DataSet& professionista);
 
 /// Deeds grid, column "Dati registrazione": empty when place, date, number and volume are all
 /// empty; else "Registrato", " a " + place, " il " + date, and, with a number or a volume,

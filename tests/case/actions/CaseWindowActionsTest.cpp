@@ -1,6 +1,5 @@
 #include "case/AnalysisTree.h"
 #include "case/CaseDialogs.h"
-#include "case/ListGrid.h"
 #include "case/NavigationBar.h"
 #include "case/casewindow/CaseWindowFixture.h"
 #include "case/core/AttachmentFiles.h"
@@ -8,8 +7,12 @@
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseTextFields.h"
 #include "frame/InputBox.h"
+#include "frame/core/PraticaVuota.h"
+#include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
+#include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
 
 #include <QAction>
@@ -20,7 +23,10 @@
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace cc = casecontrols;
 using dataset::DataSet;
@@ -106,33 +112,53 @@ void touch(const QString& path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-class CaseWindowActions : public CaseWindowTest
+/// A private work path with an empty case in its folder "1", opened in case windows with their
+/// twenty pages and no main window.
+class CaseWindowActions : public ::testing::Test
 {
 protected:
-    /// Opens the case in \a folder with stand-ins for the controls of the pages that are not
-    /// built here (the subjects' and properties' grids, the properties' detail group).
-    TPraticaForm* openCase(const QString& folder = {})
+    void SetUp() override
     {
-        auto* form = new TPraticaForm(&host);
-        form->cArchivioPath = folder.isEmpty() ? workFolder : folder;
-        form->cNomeFilePraticaKR = document;
-        subjects
-            = standInGrid(*form, cc::cxTabSheetSOGGETTI, cc::cxGridSOGGETTI, form->ClientDataSetSOGGETTI);
-        properties
-            = standInGrid(*form, cc::cxTabSheetIMMOBILI, cc::cxGridIMMOBILI, form->ClientDataSetIMMOBILI);
-        propertyDetail = addControl(*form, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIGroupDETTAGLIO);
-        EXPECT_TRUE(form->InizializzaDocumento());
-        if (!window)
-            window = form;
-        return form;
+        ASSERT_TRUE(m_root.isValid());
+        m_savedTempPath = Settaggi::cTempPath;
+        Settaggi::cTempPath = m_root.filePath(QStringLiteral("work"));
+        workFolder = newCaseFolder(QStringLiteral("1"));
     }
 
-    static ListGrid* standInGrid(TPraticaForm& form, const char* tabSheet, const char* name, DataSet* ds)
+    void TearDown() override
     {
-        auto* grid = new ListGrid(
-            QString::fromLatin1(name), form.findChild<QWidget*>(QString::fromLatin1(tabSheet)));
-        grid->setModel(new ListGridModel(ds, grid));
-        return grid;
+        for (const QPointer<TPraticaForm>& form : m_windows) {
+            if (form) {
+                form->lPraticaModificata = false;
+                delete form.data();
+            }
+        }
+        Settaggi::cTempPath = m_savedTempPath;
+    }
+
+    QString newCaseFolder(const QString& name) const
+    {
+        const QString folder = QDir(Settaggi::cTempPath).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(CreaPraticaVuota(folder, dataset::DataPacket {}));
+        return folder;
+    }
+
+    /// Opens the case in \a folder (the fixture's when empty) in a new case window.
+    TPraticaForm* openCase(const QString& folder = {})
+    {
+        auto* form = new TPraticaForm;
+        m_windows << form;
+        form->cArchivioPath = folder.isEmpty() ? workFolder : folder;
+        form->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
+        form->InizializzaDocumento();
+        subjects = gridOf(form, cc::cxGridSOGGETTI);
+        properties = gridOf(form, cc::cxGridIMMOBILI);
+        propertyDetail = form->findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupDETTAGLIO);
+        EXPECT_NE(subjects, nullptr);
+        EXPECT_NE(properties, nullptr);
+        EXPECT_NE(propertyDetail, nullptr);
+        return form;
     }
 
     void choose(TPraticaForm* form, int picture)
@@ -142,7 +168,7 @@ protected:
         tree->flushFocusChange();
     }
 
-    QAbstractItemView* gridOf(TPraticaForm* form, const char* name) const
+    static QAbstractItemView* gridOf(TPraticaForm* form, const char* name)
     {
         return form->findChild<QAbstractItemView*>(QString::fromLatin1(name));
     }
@@ -154,9 +180,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
-    ListGrid* subjects = nullptr;
-    ListGrid* properties = nullptr;
+    ScriptedMessageBoxes boxes;
+    QString workFolder;
+    QAbstractItemView* subjects = nullptr;
+    QAbstractItemView* properties = nullptr;
     QWidget* propertyDetail = nullptr;
+
+private:
+    QTemporaryDir m_root;
+    QString m_savedTempPath;
+    QList<QPointer<TPraticaForm>> m_windows;
 };
 
 // --- The list and Trafficator ----------------------------------------------------------------------
@@ -335,13 +368,9 @@ TEST_F(CaseWindowActions, UndoOnAnotherPageRestoresThePropertyAndItsDetailGroup)
 
 TEST_F(CaseWindowActions, PasteIntoAnotherCaseWindowGivesFreshIds)
 {
-    const QString second = QDir(Settaggi::cTempPath).filePath(QStringLiteral("2"));
-    ASSERT_TRUE(QDir().mkpath(second));
-    ASSERT_TRUE(CreaPraticaVuota(second, dataset::DataPacket {}));
     TPraticaForm* a = openCase();
-    ListGrid* subjectsA = subjects;
-    TPraticaForm* b = openCase(second);
-    std::unique_ptr<TPraticaForm> ownB(b);
+    QAbstractItemView* subjectsA = subjects;
+    TPraticaForm* b = openCase(newCaseFolder(QStringLiteral("2")));
 
     a->dxNavBar1LinkClick(cc::dxNavBar1ItemCOMMITTENTI);
     for (int i = 0; i < 3; ++i)
@@ -380,7 +409,7 @@ TEST_F(CaseWindowActions, CutCopyAndPasteActOnTheFocusedTextEditor)
     form->setSubjectClipboard(&clipboard);
     form->dxNavBar1LinkClick(cc::dxNavBar1ItemCOMMITTENTI);
     form->Trafficator(5, {});
-    auto* box = addControl<QLineEdit>(*form, cc::cxTabSheetSOGGETTI, "cxDBTextEditPROVA");
+    auto* box = new QLineEdit(form->findChild<QWidget*>(cc::cxTabSheetSOGGETTI));
     showAndActivate(form);
     box->setText(QStringLiteral("Mario Rossi"));
     box->setFocus();

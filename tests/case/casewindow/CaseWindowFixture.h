@@ -9,51 +9,92 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
+#include "case/CasePage.h"
 #include "case/Pratica.h"
-#include "case/PraticaHost.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutFile.h"
 #include "frame/core/Settaggi.h"
+#include "frame/mainwindow/MainWindowFixture.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "support/ScriptedMessageBoxes.h"
 
-/// A main window stand-in: saves like the main window's save command (datasets, archive, reload,
-/// flag) unless a test scripts another outcome, and counts what the case window tells it.
-class FakeHost final : public PraticaHost
+/// The main window of a user with the installed defaults, opening its cases in the full case
+/// window.
+class CaseWindowTest : public MainWindowFixture
 {
-public:
-    SaveOutcome saveCase(TPraticaForm& form) override
+protected:
+    void SetUp() override
     {
-        ++saves;
-        if (scripted)
-            return *scripted;
-        QString error;
-        if (!form.SalvaTutto(&error) || !SalvaDocumento(form.cArchivioPath, form.cNomeFilePraticaKR, &error)) {
-            lastError = error;
-            form.ApriTutto();
-            return SaveOutcome::Failed;
-        }
-        form.ApriTutto();
-        form.lPraticaModificata = false;
-        return SaveOutcome::Saved;
+        MainWindowFixture::SetUp();
+        TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
     }
-    void caseWindowCreated(TPraticaForm&) override { ++nMdiChilds; }
-    void caseWindowClosed(TPraticaForm&) override { --nMdiChilds; }
-    void addToWindowList(TPraticaForm& form) override { windows.append(&form); }
-    void removeFromWindowList(TPraticaForm& form) override { windows.removeAll(&form); }
-    void hideCoverPanel() override { ++coverHidden; }
 
-    std::optional<SaveOutcome> scripted;
-    int saves = 0;
-    int nMdiChilds = 0;
-    int coverHidden = 0;
-    QList<TPraticaForm*> windows;
-    QString lastError;
+    /// A new case ("Nuovo documento") in its case window.
+    TPraticaForm* newCase()
+    {
+        form().btnNuovoClick();
+        return qobject_cast<TPraticaForm*>(form().casoAttivo());
+    }
+
+    /// \a document opened through the open dialog; null when the main window refused it.
+    TPraticaForm* openDocument(const QString& document)
+    {
+        m_dialogs.answerOpen(document);
+        return qobject_cast<TPraticaForm*>(form().btnApriClick(action("btnApri")));
+    }
+
+    /// Saves \a pratica as \a document through the save-as dialog.
+    bool saveAs(TPraticaForm* pratica, const QString& document)
+    {
+        m_dialogs.answerSave(document);
+        return form().btnSalvaClick(pratica, true);
+    }
+
+    /// Closes \a pratica as the user would and lets a window whose close went through go away.
+    static void closeWindow(CaseWindow* pratica)
+    {
+        pratica->chiudi();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QString fileText(const QString& folder, const QString& name)
+    {
+        QFile f(QDir(folder).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    static void setText(dataset::DataSet* ds, const char* field, const QVariant& value)
+    {
+        ds->edit();
+        ds->fieldByName(QString::fromLatin1(field))->setValue(value);
+        if (ds->state() != dataset::DataSetState::Browse)
+            ds->post();
+    }
+
+    static void appendRecord(dataset::DataSet* ds, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        ds->append();
+        for (const auto& [field, value] : values)
+            ds->fieldByName(QString::fromLatin1(field))->setValue(value);
+        ds->post();
+    }
+
+    static QStringList column(dataset::DataSet* ds, const char* field)
+    {
+        QStringList out;
+        for (ds->first(); !ds->eof(); ds->next())
+            out << ds->fieldByName(QString::fromLatin1(field))->asString();
+        return out;
+    }
+
+    QString villa() const { return dataPath() + QStringLiteral("/Villa.KR6"); }
 };
 
-/// A work path with an empty case in its folder "1", and the document path "Villa.KR6" beside it.
-class CaseWindowTest : public ::testing::Test
+/// A case window without a main window and without pages, on an empty case in folder "1" of a
+/// private work path: the tests put stand-ins for the controls the window's rules look for on its
+/// tab sheets before the case is loaded.
+class CaseWindowRules : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -61,62 +102,37 @@ protected:
         ASSERT_TRUE(m_root.isValid());
         m_savedTempPath = Settaggi::cTempPath;
         Settaggi::cTempPath = m_root.filePath(QStringLiteral("work"));
-        ASSERT_TRUE(QDir().mkpath(Settaggi::cTempPath));
         workFolder = QDir(Settaggi::cTempPath).filePath(QStringLiteral("1"));
         ASSERT_TRUE(QDir().mkpath(workFolder));
         ASSERT_TRUE(CreaPraticaVuota(workFolder, dataset::DataPacket {}));
-        document = m_root.filePath(QStringLiteral("Villa.KR6"));
+        TPraticaForm::setPageFactory([](QWidget*) { return QList<CasePage*>(); });
+        window = new TPraticaForm;
+        window->cArchivioPath = workFolder;
+        window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
     }
 
     void TearDown() override
     {
+        if (window)
+            window->lPraticaModificata = false;
         delete window.data();
+        TPraticaForm::setPageFactory({});
         Settaggi::cTempPath = m_savedTempPath;
     }
 
-    /// Creates and initialises a case window on \a folder (the fixture's folder when empty).
-    TPraticaForm* open(const QString& folder = {}, QString* error = nullptr)
-    {
-        window = new TPraticaForm(&host);
-        window->cArchivioPath = folder.isEmpty() ? workFolder : folder;
-        window->cNomeFilePraticaKR = document;
-        window->setWindowTitle(QStringLiteral("Villa"));
-        QString message;
-        const bool ok = window->InizializzaDocumento(&message);
-        if (error)
-            *error = message;
-        return ok ? window.data() : nullptr;
-    }
-
-    /// A plain widget named \a name on the tab sheet \a tabSheet of the window, standing in for
-    /// a control that a page would build.
+    /// A widget named \a name on the tab sheet \a tabSheet, standing in for a page's control.
     template <class W = QWidget>
-    W* addControl(TPraticaForm& form, const char* tabSheet, const char* name)
+    W* addControl(const char* tabSheet, const char* name)
     {
-        auto* sheet = form.findChild<QWidget*>(QString::fromLatin1(tabSheet));
+        auto* sheet = window->findChild<QWidget*>(QString::fromLatin1(tabSheet));
         auto* w = new W(sheet);
         w->setObjectName(QString::fromLatin1(name));
         return w;
     }
 
-    /// Closes \a form as the user would and lets a window whose close was accepted go away.
-    static void closeWindow(QWidget* form)
-    {
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    QString fileText(const QString& name) const
-    {
-        QFile f(QDir(workFolder).filePath(name));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-
-    FakeHost host;
     ScriptedMessageBoxes boxes;
     QPointer<TPraticaForm> window;
     QString workFolder;
-    QString document;
 
 private:
     QTemporaryDir m_root;

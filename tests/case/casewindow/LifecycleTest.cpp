@@ -1,77 +1,49 @@
 #include "CaseWindowFixture.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
 
 #include "case/core/CaseFiles.h"
-#include "frame/core/RoutFile.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
 
 using dataset::DataSet;
 
 namespace {
 
-void setText(DataSet* ds, const char* field, const QString& value)
-{
-    ds->edit();
-    ds->fieldByName(QString::fromLatin1(field))->setAsString(value);
-    ds->post();
-}
-
-void appendRecord(DataSet* ds, std::initializer_list<std::pair<const char*, QVariant>> values)
-{
-    ds->append();
-    for (const auto& [field, value] : values)
-        ds->fieldByName(QString::fromLatin1(field))->setValue(value);
-    ds->post();
-}
-
-QStringList column(DataSet* ds, const char* field)
-{
-    QStringList out;
-    for (ds->first(); !ds->eof(); ds->next())
-        out << ds->fieldByName(QString::fromLatin1(field))->asString();
-    return out;
-}
-
 TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    EXPECT_EQ(host.nMdiChilds, 1);
-    EXPECT_EQ(host.windows, QList<TPraticaForm*> { form });
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    EXPECT_EQ(form().nMdiChilds, 1);
+    const QString firstFolder = pratica->cArchivioPath;
 
-    setText(form->ClientDataSetDATI, "SCOPODUEDILIGENCE", QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
-    setText(form->ClientDataSetPROFESSIONISTA, "COGNOME-RAGSOC", QStringLiteral("Bianchi"));
-    appendRecord(form->ClientDataSetSOGGETTI,
+    setText(pratica->ClientDataSetDATI, "SCOPODUEDILIGENCE", QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
+    setText(pratica->ClientDataSetPROFESSIONISTA, "COGNOME-RAGSOC", QStringLiteral("Bianchi"));
+    appendRecord(pratica->ClientDataSetSOGGETTI,
         { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") }, { "NATURA", QStringLiteral("PERSONA FISICA") } });
-    appendRecord(form->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Amato") } });
-    appendRecord(form->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CF") }, { "FOGLIO", QStringLiteral("12") } });
-    appendRecord(form->ClientDataSetIPOCATASTALE, { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("Ispezione") } });
-    appendRecord(form->ClientDataSetMANUTENZIONE, { { "TIPOLOGIA", QStringLiteral("Tetto") } });
+    appendRecord(pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Amato") } });
+    appendRecord(pratica->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CF") }, { "FOGLIO", QStringLiteral("12") } });
+    appendRecord(pratica->ClientDataSetIPOCATASTALE, { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("Ispezione") } });
+    appendRecord(pratica->ClientDataSetMANUTENZIONE, { { "TIPOLOGIA", QStringLiteral("Tetto") } });
     // A pending edit is posted by the save.
-    form->ClientDataSetATTI->append();
-    form->ClientDataSetATTI->fieldByName(QStringLiteral("TIPOLOGIA"))->setAsString(QStringLiteral("Altro"));
-    EXPECT_TRUE(form->lPraticaModificata);
+    pratica->ClientDataSetATTI->append();
+    pratica->ClientDataSetATTI->fieldByName(QStringLiteral("TIPOLOGIA"))->setAsString(QStringLiteral("Altro"));
+    EXPECT_TRUE(pratica->lPraticaModificata);
 
-    ASSERT_EQ(host.saveCase(*form), PraticaHost::SaveOutcome::Saved) << host.lastError.toStdString();
-    EXPECT_FALSE(form->lPraticaModificata);
+    ASSERT_TRUE(saveAs(pratica, villa())) << m_boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(pratica->lPraticaModificata);
     // The plain form of the packet, with nothing left in a change log.
-    EXPECT_TRUE(fileText(QStringLiteral("DATI.XML")).startsWith(QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>")));
-    EXPECT_FALSE(fileText(QStringLiteral("ATTI.XML")).contains(QStringLiteral("RowState")));
-    EXPECT_EQ(form->ClientDataSetSOGGETTI->changeCount(), 0);
+    EXPECT_TRUE(fileText(firstFolder, QStringLiteral("DATI.XML"))
+                    .startsWith(QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>")));
+    EXPECT_FALSE(fileText(firstFolder, QStringLiteral("ATTI.XML")).contains(QStringLiteral("RowState")));
+    EXPECT_EQ(pratica->ClientDataSetSOGGETTI->changeCount(), 0);
 
-    closeWindow(form);
-    EXPECT_TRUE(window.isNull()) << "an unmodified window closes without a question";
-    EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(workFolder));
-    EXPECT_EQ(host.nMdiChilds, 0);
+    closeWindow(pratica);
+    EXPECT_TRUE(m_boxes.shown().isEmpty()) << "a saved window closes without a question";
+    EXPECT_TRUE(form().btnWindows().isEmpty());
+    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
 
-    QString reopened;
-    ASSERT_TRUE(ApriDocumento(document, false, reopened));
-    TPraticaForm* again = open(reopened);
+    TPraticaForm* again = openDocument(villa());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->ClientDataSetDATI->fieldByName(QStringLiteral("SCOPODUEDILIGENCE"))->asString(),
         QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
@@ -80,6 +52,8 @@ TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
     // Subjects come back in their index order.
     EXPECT_EQ(column(again->ClientDataSetSOGGETTI, "COGNOME-RAGSOC"), (QStringList { "Amato", "Rossi" }));
     EXPECT_EQ(column(again->ClientDataSetIMMOBILI, "FOGLIO"), QStringList { "12" });
+    // The cadastral list shows the kind of its sub-page; the record is there all the same.
+    again->ClientDataSetIPOCATASTALE->cancelRange();
     EXPECT_EQ(column(again->ClientDataSetIPOCATASTALE, "DESCRIZIONE"), QStringList { "Ispezione" });
     EXPECT_EQ(column(again->ClientDataSetATTI, "TIPOLOGIA"), QStringList { "Altro" });
     EXPECT_EQ(column(again->ClientDataSetMANUTENZIONE, "TIPOLOGIA"), QStringList { "Tetto" });
@@ -89,15 +63,15 @@ TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
 
 TEST_F(CaseWindowTest, ApriTuttoAfterASaveReloadsNothingAndKeepsEdits)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    DataSet* dati = form->ClientDataSetDATI;
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    DataSet* dati = pratica->ClientDataSetDATI;
     setText(dati, "CONCLUSIONI", QStringLiteral("posted"));
     dati->edit();
     dati->fieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("still typing"));
     const dataset::Field* before = dati->fieldByName(QStringLiteral("NOTE"));
 
-    ASSERT_TRUE(form->ApriTutto());
+    pratica->ApriTutto();
     EXPECT_EQ(dati->fieldByName(QStringLiteral("NOTE")), before) << "the dataset was not reloaded";
     EXPECT_EQ(dati->state(), dataset::DataSetState::Edit);
     EXPECT_EQ(dati->fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("still typing"));
@@ -107,39 +81,42 @@ TEST_F(CaseWindowTest, ApriTuttoAfterASaveReloadsNothingAndKeepsEdits)
 struct BrokenFile {
     const char* name;
     const char* file;
-    const char* content; // nullptr: the file is removed
+    const char* content; // nullptr: the file is left out
 };
 
 class CaseWindowLoadFailure : public CaseWindowTest, public ::testing::WithParamInterface<BrokenFile> { };
 
-TEST_P(CaseWindowLoadFailure, LoadsNothingAndNamesTheFile)
+TEST_P(CaseWindowLoadFailure, OpensNothingAndNamesTheFile)
 {
     const BrokenFile& c = GetParam();
-    const QString path = QDir(workFolder).filePath(QString::fromLatin1(c.file));
+    QTemporaryDir source;
+    ASSERT_TRUE(CreaPraticaVuota(source.path(), dataset::DataPacket {}));
+    const QString path = QDir(source.path()).filePath(QString::fromLatin1(c.file));
     ASSERT_TRUE(QFile::remove(path));
     if (c.content) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.content);
     }
-    QString error;
-    EXPECT_EQ(open({}, &error), nullptr);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile aprire il documento ") + document)) << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLatin1(c.file))) << error.toStdString();
-    for (DataSet* ds : window->findChildren<DataSet*>())
-        EXPECT_FALSE(ds->isActive()) << ds->objectName().toStdString();
-    EXPECT_FALSE(window->isLoaded());
-    QString saveError;
-    EXPECT_FALSE(window->SalvaTutto(&saveError));
+    QDir().mkpath(dataPath());
+    ASSERT_TRUE(SalvaDocumento(source.path(), villa()));
+    QFile document(villa());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray bytes = document.readAll();
+    document.close();
 
-    // The main window then closes it: no question, the work folder goes, the document was never
-    // written.
-    closeWindow(window);
-    EXPECT_TRUE(window.isNull());
-    EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(host.nMdiChilds, 0);
-    EXPECT_FALSE(QFileInfo::exists(workFolder));
-    EXPECT_FALSE(QFileInfo::exists(document));
+    EXPECT_EQ(openDocument(villa()), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    const QString message = m_boxes.shown()[0].text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile aprire il documento ") + villa())) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.file))) << message.toStdString();
+    EXPECT_TRUE(form().btnWindows().isEmpty());
+    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_TRUE(workFolders().isEmpty()) << workFolders().join(',').toStdString();
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    EXPECT_EQ(document.readAll(), bytes) << "the document is left as it was";
 }
 
 const BrokenFile kBrokenFiles[] = {
@@ -159,35 +136,46 @@ INSTANTIATE_TEST_SUITE_P(Files, CaseWindowLoadFailure, ::testing::ValuesIn(kBrok
 
 TEST_F(CaseWindowTest, FailedWriteLeavesThePreviousFileWhole)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    const QString before = fileText(QStringLiteral("SOGGETTI.XML"));
-    const QString immobiliBefore = fileText(QStringLiteral("IMMOBILI.XML"));
-    appendRecord(form->ClientDataSetIMMOBILI, { { "FOGLIO", QStringLiteral("3") } });
-    setText(form->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("nuove"));
-    appendRecord(form->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    const QString folder = pratica->cArchivioPath;
+    const QString soggettiBefore = fileText(folder, QStringLiteral("SOGGETTI.XML"));
+    const QString immobiliBefore = fileText(folder, QStringLiteral("IMMOBILI.XML"));
+    setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("nuove"));
+    appendRecord(pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
+    appendRecord(pratica->ClientDataSetIMMOBILI, { { "FOGLIO", QStringLiteral("3") } });
     // PROFESSIONISTA.XML, written after DATI and SOGGETTI, cannot be replaced.
-    const QString blocked = QDir(workFolder).filePath(QStringLiteral("PROFESSIONISTA.XML"));
+    const QString blocked = QDir(folder).filePath(QStringLiteral("PROFESSIONISTA.XML"));
     ASSERT_TRUE(QFile::remove(blocked));
     ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
 
-    QString error;
-    EXPECT_FALSE(form->SalvaTutto(&error));
-    EXPECT_TRUE(error.contains(QStringLiteral("PROFESSIONISTA.XML"))) << error.toStdString();
-    EXPECT_TRUE(fileText(QStringLiteral("DATI.XML")).contains(QStringLiteral("nuove")));
+    try {
+        pratica->SalvaTutto();
+        FAIL() << "the save went through";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("PROFESSIONISTA.XML"))) << e.what();
+    }
+    EXPECT_TRUE(fileText(folder, QStringLiteral("DATI.XML")).contains(QStringLiteral("nuove")));
+    EXPECT_NE(fileText(folder, QStringLiteral("SOGGETTI.XML")), soggettiBefore);
     // Files after the failing one keep their previous content; no temporary file is left.
-    EXPECT_NE(fileText(QStringLiteral("SOGGETTI.XML")), before);
-    EXPECT_EQ(fileText(QStringLiteral("IMMOBILI.XML")), immobiliBefore);
-    for (const QString& name : QDir(workFolder).entryList(QDir::Files))
+    EXPECT_EQ(fileText(folder, QStringLiteral("IMMOBILI.XML")), immobiliBefore);
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
         EXPECT_TRUE(name.endsWith(QStringLiteral(".XML"))) << name.toStdString();
 }
 
 // --- Close paths -------------------------------------------------------------------------------
 
+enum class SaveTrouble {
+    None,
+    WriteFails, // a case file cannot be written
+    FileInUse, // an attachment is held by another program
+    SaveAsCancelled, // the document is still "Nuovo documento" and the dialog is cancelled
+};
+
 struct ClosePath {
     const char* name;
     int answer; // mrYes, mrNo, mrCancel
-    std::optional<PraticaHost::SaveOutcome> save; // what the save does (nullopt: really saves)
+    SaveTrouble trouble;
     bool closes;
 };
 
@@ -196,36 +184,53 @@ class CaseWindowClose : public CaseWindowTest, public ::testing::WithParamInterf
 TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
 {
     const ClosePath& c = GetParam();
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    setText(form->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
-    host.scripted = c.save;
-    boxes.answer(c.answer);
-
-    closeWindow(form);
-
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Salvare le modifiche a Villa?"));
-    EXPECT_EQ(boxes.shown()[0].defaultButton, MessageButton::Yes);
-    EXPECT_EQ(host.saves, c.answer == mrYes ? 1 : 0);
-    EXPECT_EQ(window.isNull(), c.closes);
-    EXPECT_EQ(host.nMdiChilds, c.closes ? 0 : 1);
-    EXPECT_EQ(QFileInfo::exists(workFolder), !c.closes);
-    if (!c.closes) {
-        EXPECT_TRUE(window->lPraticaModificata);
-        EXPECT_TRUE(window->isEnabled());
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    const QString folder = pratica->cArchivioPath;
+    if (c.trouble != SaveTrouble::SaveAsCancelled)
+        ASSERT_TRUE(saveAs(pratica, villa()));
+    QFile::remove(villa().chopped(3) + QStringLiteral("~KR")); // no backup yet
+    setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
+    const qint64 sizeBefore = QFileInfo(villa()).size();
+    if (c.trouble == SaveTrouble::WriteFails) {
+        const QString blocked = QDir(folder).filePath(QStringLiteral("PROFESSIONISTA.XML"));
+        ASSERT_TRUE(QFile::remove(blocked));
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
+    } else if (c.trouble == SaveTrouble::FileInUse) {
+        writeFile(QDir(folder).filePath(QStringLiteral("$ATT$001-rogito.pdf")), "%PDF-1.4");
+        writeFile(QDir(folder).filePath(QStringLiteral(".~lock.$ATT$001-rogito.pdf#")), "lock");
     }
-    const bool documentWritten = c.answer == mrYes && !c.save;
-    EXPECT_EQ(QFileInfo::exists(document), documentWritten);
+    m_boxes.answer(c.answer);
+
+    closeWindow(pratica);
+
+    ASSERT_GE(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text, c.trouble == SaveTrouble::SaveAsCancelled
+            ? QStringLiteral("Salvare le modifiche a Nuovo documento?")
+            : QStringLiteral("Salvare le modifiche a Villa?"));
+    EXPECT_EQ(m_boxes.shown()[0].defaultButton, MessageButton::Yes);
+    EXPECT_EQ(form().btnWindows().isEmpty(), c.closes);
+    EXPECT_EQ(form().nMdiChilds, c.closes ? 0 : 1);
+    EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
+    if (!c.closes) {
+        EXPECT_TRUE(pratica->lPraticaModificata);
+        EXPECT_TRUE(pratica->isEnabled());
+        EXPECT_EQ(pratica->ClientDataSetDATI->fieldByName(QStringLiteral("CONCLUSIONI"))->asString(),
+            QStringLiteral("da salvare"));
+    }
+    if (c.trouble == SaveTrouble::WriteFails) {
+        EXPECT_EQ(QFileInfo(villa()).size(), sizeBefore) << "a failed save writes no document";
+        EXPECT_EQ(m_boxes.shown().size(), 2) << "the failure is reported";
+    }
 }
 
 const ClosePath kClosePaths[] = {
-    { "yes_and_saved", mrYes, std::nullopt, true },
-    { "yes_but_save_failed", mrYes, PraticaHost::SaveOutcome::Failed, false },
-    { "yes_but_files_in_use", mrYes, PraticaHost::SaveOutcome::FilesInUse, false },
-    { "yes_but_save_as_cancelled", mrYes, PraticaHost::SaveOutcome::NotWritten, false },
-    { "no", mrNo, std::nullopt, true },
-    { "cancel", mrCancel, std::nullopt, false },
+    { "yes_and_saved", mrYes, SaveTrouble::None, true },
+    { "yes_but_a_file_cannot_be_written", mrYes, SaveTrouble::WriteFails, false },
+    { "yes_but_a_file_is_in_use", mrYes, SaveTrouble::FileInUse, false },
+    { "yes_but_save_as_cancelled", mrYes, SaveTrouble::SaveAsCancelled, false },
+    { "no", mrNo, SaveTrouble::None, true },
+    { "cancel", mrCancel, SaveTrouble::None, false },
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, CaseWindowClose, ::testing::ValuesIn(kClosePaths),
@@ -233,128 +238,138 @@ INSTANTIATE_TEST_SUITE_P(Paths, CaseWindowClose, ::testing::ValuesIn(kClosePaths
 
 TEST_F(CaseWindowTest, ClosingPostsThePendingEditFirst)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    form->ClientDataSetDATI->edit();
-    form->ClientDataSetDATI->fieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("in corso"));
-    boxes.answer(mrCancel);
-    closeWindow(form);
-    ASSERT_EQ(boxes.shown().size(), 1) << "the posted edit makes the case modified";
-    EXPECT_EQ(form->ClientDataSetDATI->state(), dataset::DataSetState::Browse);
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    pratica->ClientDataSetDATI->edit();
+    pratica->ClientDataSetDATI->fieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("in corso"));
+    m_boxes.answer(mrCancel);
+    closeWindow(pratica);
+    ASSERT_EQ(m_boxes.shown().size(), 1) << "the posted edit makes the case modified";
+    EXPECT_EQ(pratica->ClientDataSetDATI->state(), dataset::DataSetState::Browse);
 }
 
-struct DestroyPath {
+struct EndPath {
     const char* name;
     int answer; // mrOk, mrCancel
-    std::optional<PraticaHost::SaveOutcome> save;
+    bool saveFails;
     bool folderKept;
 };
 
-class CaseWindowDestroy : public CaseWindowTest, public ::testing::WithParamInterface<DestroyPath> { };
+class CaseWindowProgramEnd : public CaseWindowTest, public ::testing::WithParamInterface<EndPath> { };
 
-TEST_P(CaseWindowDestroy, KeepsTheFolderOfUnsavedWork)
+TEST_P(CaseWindowProgramEnd, KeepsTheFolderOfUnsavedWork)
 {
-    const DestroyPath& c = GetParam();
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    setText(form->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
-    host.scripted = c.save;
-    boxes.answer(c.answer);
+    const EndPath& c = GetParam();
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    const QString folder = pratica->cArchivioPath;
+    ASSERT_TRUE(saveAs(pratica, villa()));
+    setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
+    if (c.saveFails) {
+        const QString blocked = QDir(folder).filePath(QStringLiteral("PROFESSIONISTA.XML"));
+        ASSERT_TRUE(QFile::remove(blocked));
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/x")));
+    }
+    m_boxes.answer(c.answer);
 
-    delete form; // the program ends without closing the window
+    m_form.reset(); // the program ends with the window open
 
-    ASSERT_GE(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Salvare le modifiche a Villa?"));
-    EXPECT_EQ(boxes.shown()[0].defaultButton, MessageButton::Cancel);
-    EXPECT_TRUE(host.windows.isEmpty());
-    EXPECT_EQ(QFileInfo::exists(workFolder), c.folderKept);
+    ASSERT_GE(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text, QStringLiteral("Salvare le modifiche a Villa?"));
+    EXPECT_EQ(m_boxes.shown()[0].defaultButton, MessageButton::Cancel);
+    EXPECT_EQ(QFileInfo::exists(folder), c.folderKept);
     if (c.folderKept) {
-        ASSERT_EQ(boxes.shown().size(), 2);
-        EXPECT_TRUE(boxes.shown()[1].text.contains(QDir::toNativeSeparators(workFolder)))
-            << boxes.shown()[1].text.toStdString();
+        EXPECT_TRUE(m_boxes.shown().last().text.contains(QDir::toNativeSeparators(folder)))
+            << m_boxes.shown().last().text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/DATI.XML")));
     } else {
-        EXPECT_EQ(boxes.shown().size(), 1);
-        EXPECT_TRUE(QFileInfo::exists(document));
+        EXPECT_EQ(m_boxes.shown().size(), 1);
+        EXPECT_EQ(datoNelDocumento(villa(), QStringLiteral("CONCLUSIONI")), QStringLiteral("da salvare"));
     }
 }
 
-const DestroyPath kDestroyPaths[] = {
-    { "ok_and_saved", mrOk, std::nullopt, false },
-    { "ok_but_save_failed", mrOk, PraticaHost::SaveOutcome::Failed, true },
-    { "ok_but_save_as_cancelled", mrOk, PraticaHost::SaveOutcome::NotWritten, true },
-    { "cancel", mrCancel, std::nullopt, true },
+const EndPath kEndPaths[] = {
+    { "ok_and_saved", mrOk, false, false },
+    { "ok_but_save_failed", mrOk, true, true },
+    { "cancel", mrCancel, false, true },
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, CaseWindowDestroy, ::testing::ValuesIn(kDestroyPaths),
+INSTANTIATE_TEST_SUITE_P(Paths, CaseWindowProgramEnd, ::testing::ValuesIn(kEndPaths),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(CaseWindowTest, WorkFolderChangesMarkTheCaseModified)
-{
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    EXPECT_FALSE(form->lPraticaModificata);
-    form->markWorkFolderChanged();
-    EXPECT_TRUE(form->lPraticaModificata);
-}
 
 TEST_F(CaseWindowTest, FreezingTwiceAndUnfreezingOnceRestoresEverything)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    DataSet* immobili = form->ClientDataSetIMMOBILI;
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    DataSet* immobili = pratica->ClientDataSetIMMOBILI;
     for (int i = 0; i < 3; ++i)
         appendRecord(immobili, { { "FOGLIO", QString::number(i + 1) } });
     immobili->setRecNo(2);
-    DataSet* ipo = form->ClientDataSetIPOCATASTALE;
+    DataSet* ipo = pratica->ClientDataSetIPOCATASTALE;
     appendRecord(ipo, { { "TIPO", 1 }, { "DESCRIZIONE", QStringLiteral("planimetria") } });
     appendRecord(ipo, { { "TIPO", 2 }, { "DESCRIZIONE", QStringLiteral("visura") } });
 
-    form->CongelaTutto(false);
-    form->CongelaTutto(false);
-    EXPECT_TRUE(form->lCongelato);
+    pratica->CongelaTutto(false);
+    pratica->CongelaTutto(false);
+    EXPECT_TRUE(pratica->lCongelato);
     EXPECT_TRUE(immobili->controlsDisabled());
-    EXPECT_FALSE(form->ClientDataSetDATI->controlsDisabled());
+    EXPECT_FALSE(pratica->ClientDataSetDATI->controlsDisabled());
     immobili->last(); // the report walks the rows
     ipo->cancelRange();
 
-    form->ScongelaTutto(false);
-    EXPECT_FALSE(form->lCongelato);
-    for (DataSet* ds : form->findChildren<DataSet*>())
+    pratica->ScongelaTutto(false);
+    EXPECT_FALSE(pratica->lCongelato);
+    for (DataSet* ds : pratica->findChildren<DataSet*>())
         EXPECT_FALSE(ds->controlsDisabled()) << ds->objectName().toStdString();
     EXPECT_EQ(immobili->recNo(), 2);
     // The cadastral list is back on the range of the sub-page shown (the first one).
     EXPECT_TRUE(ipo->hasRange());
     EXPECT_EQ(column(ipo, "DESCRIZIONE"), QStringList { "planimetria" });
 
-    form->ScongelaTutto(false); // an unfreeze too many changes nothing
+    pratica->ScongelaTutto(false); // an unfreeze too many changes nothing
     EXPECT_FALSE(immobili->controlsDisabled());
 }
 
 TEST_F(CaseWindowTest, DeletedBookmarkGivesTheFirstRecord)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    DataSet* soggetti = form->ClientDataSetSOGGETTI;
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    DataSet* soggetti = pratica->ClientDataSetSOGGETTI;
     appendRecord(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Bianchi") } });
     appendRecord(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Verdi") } });
     ASSERT_TRUE(soggetti->locate(QStringLiteral("COGNOME-RAGSOC"), QStringLiteral("Verdi")));
-    form->CongelaTutto();
+    pratica->CongelaTutto();
     soggetti->deleteRecord();
-    form->ScongelaTutto();
+    pratica->ScongelaTutto();
     EXPECT_EQ(soggetti->fieldByName(QStringLiteral("COGNOME-RAGSOC"))->asString(), QStringLiteral("Bianchi"));
     EXPECT_FALSE(soggetti->controlsDisabled());
 }
 
 TEST_F(CaseWindowTest, TimerComputesTheStatesAndHidesTheCover)
 {
-    TPraticaForm* form = open();
-    ASSERT_TRUE(form);
-    EXPECT_EQ(host.coverHidden, 0);
-    form->show();
-    QTRY_COMPARE(host.coverHidden, 1);
-    EXPECT_EQ(form->aTbPos.size(), 20);
-    QTest::qWait(150);
-    EXPECT_EQ(host.coverHidden, 1) << "the timer fires once";
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    QTRY_VERIFY(!form().cxGroupBoxNASCONDI()->isVisible());
+    EXPECT_EQ(pratica->aTbPos.size(), 20);
+    EXPECT_FALSE(pratica->lPraticaModificata) << "computing the states changes nothing";
+}
+
+TEST_F(CaseWindowTest, RecordCommandsWorkOnTheListShown)
+{
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    pratica->dxNavBar1LinkClick(QStringLiteral("dxNavBar1ItemCOMMITTENTI"));
+    pratica->Trafficator(5, {});
+    DataSet* soggetti = pratica->ClientDataSetSOGGETTI;
+    ASSERT_EQ(soggetti->recordCount(), 1);
+    EXPECT_EQ(soggetti->fieldByName(QStringLiteral("TIPO"))->asInteger(), 1);
+
+    m_boxes.answer(mrYes);
+    pratica->Trafficator(7, {});
+    EXPECT_EQ(soggetti->recordCount(), 0);
+    // Undo belongs to the properties, whatever page is shown.
+    pratica->Trafficator(10, {});
+    EXPECT_EQ(soggetti->recordCount(), 0);
 }
 
 // --- The work folder guard ----------------------------------------------------------------------
@@ -387,6 +402,7 @@ TEST_P(WorkFolderGuard, DeletesOnlyNumberedFoldersDirectlyInTheWorkPath)
     EXPECT_EQ(casefiles::deleteWorkFolder(target), c.deletable);
     Settaggi::cTempPath = saved;
     EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/1")) || c.deletable);
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("7"))));
 }
 
 const FolderCase kFolders[] = {

@@ -24,47 +24,44 @@ using dataset::DataSet;
 
 namespace {
 
-class CaseWindowRules : public CaseWindowTest
+class CaseWindowRulesTest : public CaseWindowRules
 {
 protected:
     /// Opens the case with stand-ins for the controls the rules act on.
     TPraticaForm* openWithControls()
     {
-        window = new TPraticaForm(&host);
-        window->cArchivioPath = workFolder;
-        window->cNomeFilePraticaKR = document;
         for (const analysis::Analysis& a : analysis::analyses()) {
-            QWidget* group = addControl(*window, cc::cxTabSheetCONCLUSIONI, a.conclusionsGroup);
+            QWidget* group = addControl(cc::cxTabSheetCONCLUSIONI, a.conclusionsGroup);
             auto* item = new QWidget(group);
             item->setObjectName(QString::fromLatin1(a.costItem));
             auto* box = new QComboBox(group);
             box->setObjectName(QString::fromLatin1(a.judgementBox));
             box->addItems({ QString(), QStringLiteral("Conforme") });
         }
-        total = addControl<QLineEdit>(*window, cc::cxTabSheetCONCLUSIONI, cc::cxTextEditTOTALECOSTI);
-        detailSoggetti = addControl(*window, cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTIGroupDETTAGLIO);
-        subjectPages = addControl<QStackedWidget>(*window, cc::cxTabSheetSOGGETTI, cc::cxPageControlDETTAGLIOSOGGETTO);
+        total = addControl<QLineEdit>(cc::cxTabSheetCONCLUSIONI, cc::cxTextEditTOTALECOSTI);
+        detailSoggetti = addControl(cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTIGroupDETTAGLIO);
+        subjectPages = addControl<QStackedWidget>(cc::cxTabSheetSOGGETTI, cc::cxPageControlDETTAGLIOSOGGETTO);
         subjectPages->addWidget(new QWidget);
         subjectPages->addWidget(new QWidget);
-        cadastral = addControl<QTabWidget>(*window, cc::cxTabSheetIPOCATASTALE, cc::cxPageControlIPOCATASTALE);
+        cadastral = addControl<QTabWidget>(cc::cxTabSheetIPOCATASTALE, cc::cxPageControlIPOCATASTALE);
         for (const char* tab : { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" })
             cadastral->addTab(new QWidget, QString::fromLatin1(tab));
-        memo = addControl<QPlainTextEdit>(*window, cc::cxTabSheetIPOCATASTALE, cc::cxDBMemoNOTEIPOCATASTALI);
-        mortgage = addControl(*window, cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA);
-        photo = addControl<QLabel>(*window, cc::cxTabSheetDOCUMENTAZIONEFOTO, cc::cxImageDOCFOTO);
+        memo = addControl<QPlainTextEdit>(cc::cxTabSheetIPOCATASTALE, cc::cxDBMemoNOTEIPOCATASTALI);
+        mortgage = addControl(cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA);
+        photo = addControl<QLabel>(cc::cxTabSheetDOCUMENTAZIONEFOTO, cc::cxImageDOCFOTO);
         photo->resize(120, 90);
-        rentExpiry = addControl(*window, cc::cxTabSheetDATI, cc::dxLayoutItemDATASCADENZALOCAZIONE);
-        caseQuota = addControl(*window, cc::cxTabSheetDATI, cc::dxLayoutDATIItemQUOTETESTO);
-        propertyQuota = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUOTETESTO);
-        size = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemCONSISTENZA);
+        rentExpiry = addControl(cc::cxTabSheetDATI, cc::dxLayoutItemDATASCADENZALOCAZIONE);
+        caseQuota = addControl(cc::cxTabSheetDATI, cc::dxLayoutDATIItemQUOTETESTO);
+        propertyQuota = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUOTETESTO);
+        size = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemCONSISTENZA);
         sizeCaption = new QLabel(size);
-        quality = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUALITA);
-        location = addControl(*window, cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemUBICAZIONE);
-        value = addControl<QLineEdit>(*window, cc::cxTabSheetIMMOBILI, cc::cxDBTextEditVALORECATASTALE);
-        deed = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIGroupROGITO);
-        deedNote = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemNOTE);
-        deedDescription = addControl(*window, cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemDESCRIZIONE);
-        EXPECT_TRUE(window->InizializzaDocumento());
+        quality = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUALITA);
+        location = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemUBICAZIONE);
+        value = addControl<QLineEdit>(cc::cxTabSheetIMMOBILI, cc::cxDBTextEditVALORECATASTALE);
+        deed = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIGroupROGITO);
+        deedNote = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemNOTE);
+        deedDescription = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemDESCRIZIONE);
+        EXPECT_NO_THROW(window->InizializzaDocumento());
         binder = new dataset::FieldBinder(window->ClientDataSetDATI, cadastral);
         EXPECT_TRUE(binder->bind(memo, QStringLiteral("NOTEIPOCATASTALI1"), "plainText"));
         tree = window->navigationBar()->analysisTree();
@@ -122,7 +119,7 @@ protected:
     dataset::FieldBinder* binder = nullptr;
 };
 
-TEST_F(CaseWindowRules, AJudgementCompletesTheAnalysisAndShowsInTheTree)
+TEST_F(CaseWindowRulesTest, AJudgementCompletesTheAnalysisAndShowsInTheTree)
 {
     TPraticaForm* form = openWithControls();
     form->TimerNASCONDITimer();
@@ -140,7 +137,7 @@ TEST_F(CaseWindowRules, AJudgementCompletesTheAnalysisAndShowsInTheTree)
         << "the handlers are attached again";
 }
 
-TEST_F(CaseWindowRules, BackToDaCompletareClearsTheJudgementAndItsCost)
+TEST_F(CaseWindowRulesTest, BackToDaCompletareClearsTheJudgementAndItsCost)
 {
     TPraticaForm* form = openWithControls();
     DataSet* dati = form->ClientDataSetDATI;
@@ -161,7 +158,7 @@ TEST_F(CaseWindowRules, BackToDaCompletareClearsTheJudgementAndItsCost)
     EXPECT_EQ(total->text(), QStringLiteral("100,00"));
 }
 
-TEST_F(CaseWindowRules, NotApplicableStrikesTheNodeOutUnlessJudged)
+TEST_F(CaseWindowRulesTest, NotApplicableStrikesTheNodeOutUnlessJudged)
 {
     TPraticaForm* form = openWithControls();
     DataSet* dati = form->ClientDataSetDATI;
@@ -176,7 +173,7 @@ TEST_F(CaseWindowRules, NotApplicableStrikesTheNodeOutUnlessJudged)
     EXPECT_FALSE(control(cc::dxLayoutAutoCreatedGroupSTRUTTURALE_G)->isHidden());
 }
 
-TEST_F(CaseWindowRules, JudgementsOnTheConclusionsPageAreOnlyShown)
+TEST_F(CaseWindowRulesTest, JudgementsOnTheConclusionsPageAreOnlyShown)
 {
     openWithControls();
     auto* box = window->findChild<QComboBox*>(QString::fromLatin1(cc::cxDBImageComboBoxATTESTAZIONELEGALE_G));
@@ -186,7 +183,7 @@ TEST_F(CaseWindowRules, JudgementsOnTheConclusionsPageAreOnlyShown)
     EXPECT_EQ(box->currentIndex(), 0);
 }
 
-TEST_F(CaseWindowRules, LayoutFollowsThePropertyDeedAndCaseFields)
+TEST_F(CaseWindowRulesTest, LayoutFollowsThePropertyDeedAndCaseFields)
 {
     TPraticaForm* form = openWithControls();
     // A new case: not let, one set of quotas for the whole case.
@@ -227,7 +224,7 @@ TEST_F(CaseWindowRules, LayoutFollowsThePropertyDeedAndCaseFields)
     EXPECT_TRUE(deedDescription->isEnabled());
 }
 
-TEST_F(CaseWindowRules, DetailGroupShowsExactlyWhenTheListHasRecords)
+TEST_F(CaseWindowRulesTest, DetailGroupShowsExactlyWhenTheListHasRecords)
 {
     TPraticaForm* form = openWithControls();
     EXPECT_TRUE(detailSoggetti->isHidden());
@@ -237,7 +234,7 @@ TEST_F(CaseWindowRules, DetailGroupShowsExactlyWhenTheListHasRecords)
     EXPECT_TRUE(detailSoggetti->isHidden());
 }
 
-TEST_F(CaseWindowRules, TheBarAndTheTreeNeverBothShowAChoice)
+TEST_F(CaseWindowRulesTest, TheBarAndTheTreeNeverBothShowAChoice)
 {
     TPraticaForm* form = openWithControls();
     NavigationBar* bar = form->navigationBar();
@@ -263,7 +260,7 @@ TEST_F(CaseWindowRules, TheBarAndTheTreeNeverBothShowAChoice)
     EXPECT_EQ(form->currentTabSheet(), QString::fromLatin1(cc::cxTabSheetOPZIONISTAMPA));
 }
 
-TEST_F(CaseWindowRules, PhotoNodeMarksTheCaseModified)
+TEST_F(CaseWindowRulesTest, PhotoNodeMarksTheCaseModified)
 {
     TPraticaForm* form = openWithControls();
     EXPECT_FALSE(form->lPraticaModificata);
@@ -272,7 +269,7 @@ TEST_F(CaseWindowRules, PhotoNodeMarksTheCaseModified)
     EXPECT_TRUE(form->lPraticaModificata);
 }
 
-TEST_F(CaseWindowRules, PhotoIsFoundIgnoringTheCaseOfItsName)
+TEST_F(CaseWindowRulesTest, PhotoIsFoundIgnoringTheCaseOfItsName)
 {
     TPraticaForm* form = openWithControls();
     DataSet* foto = form->ClientDataSetDOCFOTO;
@@ -292,7 +289,7 @@ TEST_F(CaseWindowRules, PhotoIsFoundIgnoringTheCaseOfItsName)
     EXPECT_FALSE(photo->pixmap().isNull());
 }
 
-TEST_F(CaseWindowRules, SubjectNatureChoosesTheSubPageOnlyOnItsPage)
+TEST_F(CaseWindowRulesTest, SubjectNatureChoosesTheSubPageOnlyOnItsPage)
 {
     TPraticaForm* form = openWithControls();
     DataSet* soggetti = form->ClientDataSetSOGGETTI;
@@ -308,7 +305,7 @@ TEST_F(CaseWindowRules, SubjectNatureChoosesTheSubPageOnlyOnItsPage)
     EXPECT_EQ(subjectPages->currentIndex(), 0) << "an empty nature is a natural person";
 }
 
-TEST_F(CaseWindowRules, CadastralSubPagesKeepTheirOwnNotesAndList)
+TEST_F(CaseWindowRulesTest, CadastralSubPagesKeepTheirOwnNotesAndList)
 {
     TPraticaForm* form = openWithControls();
     DataSet* ipo = form->ClientDataSetIPOCATASTALE;
@@ -336,7 +333,7 @@ TEST_F(CaseWindowRules, CadastralSubPagesKeepTheirOwnNotesAndList)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("note delle planimetrie"));
 }
 
-TEST_F(CaseWindowRules, DocumentTextsShowInPlaceOfTheType)
+TEST_F(CaseWindowRulesTest, DocumentTextsShowInPlaceOfTheType)
 {
     TPraticaForm* form = openWithControls();
     DataSet* soggetti = form->ClientDataSetSOGGETTI;
@@ -345,7 +342,7 @@ TEST_F(CaseWindowRules, DocumentTextsShowInPlaceOfTheType)
                          { "DATADOCCCF", QDate(2020, 2, 1) } });
     EXPECT_EQ(soggetti->fieldByName(QStringLiteral("TIPODOCCCF"))->displayText(),
         QStringLiteral("Passaporto n. YA1 rilasciato da Questura in data 01/02/2020"));
-    ASSERT_TRUE(form->ApriTutto());
+    form->ApriTutto();
     EXPECT_EQ(soggetti->displayTextAt(0, soggetti->fieldByName(QStringLiteral("TIPODOCCCF"))->index()),
         QStringLiteral("Passaporto n. YA1 rilasciato da Questura in data 01/02/2020"));
 
@@ -356,7 +353,20 @@ TEST_F(CaseWindowRules, DocumentTextsShowInPlaceOfTheType)
     EXPECT_EQ(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText(), QStringLiteral("Patente n. P9"));
 }
 
-TEST_F(CaseWindowRules, HelpKeyNamesThePageTopic)
+TEST_F(CaseWindowRulesTest, GridsShowLongTextsOnOneLineAndEditorsWhole)
+{
+    TPraticaForm* form = openWithControls();
+    DataSet* dati = form->ClientDataSetDATI;
+    set(dati, "NOTE", QStringLiteral("prima riga\r\nseconda riga"));
+    set(dati, "COSTILEGALE", 1234.5);
+    const dataset::Field* note = dati->fieldByName(QStringLiteral("NOTE"));
+    EXPECT_EQ(note->displayText(), QStringLiteral("prima rigaseconda riga"));
+    EXPECT_EQ(note->text(), QStringLiteral("prima riga\r\nseconda riga"));
+    EXPECT_EQ(dati->fieldByName(QStringLiteral("COSTILEGALE"))->displayText(), QStringLiteral("1.234,50"));
+    EXPECT_TRUE(dati->fieldByName(QStringLiteral("COSTIURBANISTICA"))->displayText().isEmpty()) << "no zeros shown";
+}
+
+TEST_F(CaseWindowRulesTest, HelpKeyNamesThePageTopic)
 {
     TPraticaForm* form = openWithControls();
     QSignalSpy help(form, &TPraticaForm::helpRequested);

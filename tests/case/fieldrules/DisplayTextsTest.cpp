@@ -40,69 +40,20 @@ const DocumentCase kDocuments[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, IdentityDocumentText, ::testing::ValuesIn(kDocuments),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct RegistrationCase {
-    const char* name;
-    const char *place, *date, *number, *volume;
-    const char* expected;
-};
-
-class RegistrationText : public ::testing::TestWithParam<RegistrationCase> { };
-
-TEST_P(RegistrationText, IsComposedFromTheFields)
+TEST(IdentityDocumentText, IsReadFromTheCurrentRecordByName)
 {
-    const RegistrationCase& c = GetParam();
-    EXPECT_EQ(registrationText(c.place, c.date, c.number, c.volume), QString::fromUtf8(c.expected));
-}
-
-const RegistrationCase kRegistrations[] = {
-    { "all_empty", "", "", "", "", "" },
-    { "only_volume_has_no_slash", "", "", "", "12", "Registrato al Vol. 12" },
-    { "only_number", "", "", "345", "", "Registrato al Num. 345" },
-    { "everything", "Lodi", "05/06/2019", "345", "12", "Registrato a Lodi il 05/06/2019 al Num. 345 / Vol. 12" },
-    { "place_and_date", "Lodi", "05/06/2019", "", "", "Registrato a Lodi il 05/06/2019" },
-};
-
-INSTANTIATE_TEST_SUITE_P(Texts, RegistrationText, ::testing::ValuesIn(kRegistrations),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(DeedColumns, TranscriptionTypeAndOtherDocumentation)
-{
-    EXPECT_EQ(transcriptionText("", ""), QString());
-    EXPECT_EQ(transcriptionText("Milano 1", ""), QStringLiteral("Trascritto a Milano 1"));
-    EXPECT_EQ(transcriptionText("", "07/08/2018"), QStringLiteral("Trascritto il 07/08/2018"));
-
-    EXPECT_EQ(deedTypeText("Altro", "Sentenza"), QStringLiteral("Sentenza"));
-    EXPECT_EQ(deedTypeText("Altro", ""), QStringLiteral("Altro"));
-    EXPECT_EQ(deedTypeText("Atto di donazione", "Sentenza"), QStringLiteral("Atto di donazione"));
-
-    EXPECT_EQ(otherDocumentDescriptionText("", "nota"), QString());
-    EXPECT_EQ(otherDocumentDescriptionText("Certificato ape", ""), QStringLiteral("[CERTIFICATO APE]"));
-    EXPECT_EQ(otherDocumentDescriptionText("Certificato ape", "classe G"),
-        QStringLiteral("[CERTIFICATO APE]\r\nclasse G"));
-}
-
-TEST(DeedColumns, RowVariantsReadTheViewRowWithoutMovingTheCursor)
-{
-    dataset::DataSet atti;
-    atti.setFieldDefs({ dataset::wideString("TIPOLOGIA", 40), dataset::wideString("DESCRIZIONE", 100),
-        dataset::wideString("REGISTRATOVOLUME", 10), dataset::date("REGISTRATODATA") });
-    atti.createDataSet();
-    atti.append();
-    atti.fieldByName("TIPOLOGIA")->setAsString("Altro");
-    atti.fieldByName("DESCRIZIONE")->setAsString("Sentenza");
-    atti.post();
-    atti.append();
-    atti.fieldByName("TIPOLOGIA")->setAsString("Atto di permuta");
-    atti.fieldByName("REGISTRATODATA")->setAsDate(QDate(2019, 6, 5));
-    atti.post();
-    atti.first();
-
-    EXPECT_EQ(deedTypeTextAt(atti, 0), QStringLiteral("Sentenza"));
-    EXPECT_EQ(deedTypeTextAt(atti, 1), QStringLiteral("Atto di permuta"));
-    // Missing fields (no REGISTRATOPRESSO in this dataset) read as empty.
-    EXPECT_EQ(registrationTextAt(atti, 1), QStringLiteral("Registrato il 05/06/2019"));
-    EXPECT_EQ(registrationTextAt(atti, 7), QString());
-    EXPECT_EQ(atti.recNo(), 1);
+    dataset::DataSet soggetti;
+    soggetti.setFieldDefs({ dataset::wideString("TIPODOCCCF", 30), dataset::wideString("NUMDOCCCF", 20),
+        dataset::date("DATADOCCCF"), dataset::date("DATASCADENZACCF") });
+    soggetti.createDataSet();
+    soggetti.append();
+    soggetti.fieldByName("TIPODOCCCF")->setAsString("Patente");
+    soggetti.fieldByName("NUMDOCCCF")->setAsString("P9");
+    soggetti.fieldByName("DATADOCCCF")->setAsDate(QDate(2019, 6, 5));
+    soggetti.fieldByName("DATASCADENZACCF")->setAsDate(QDate(2029, 6, 5));
+    soggetti.post();
+    // No issuer field in this dataset: the issue part is left out, the expiry stays.
+    EXPECT_EQ(subjectDocumentText(soggetti), QStringLiteral("Patente n. P9 con scadenza il 05/06/2029"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(CreaPraticaVuota(folder.path(), dataset::DataPacket {}, &error)) << qPrintable(error);
         window.cArchivioPath = folder.path();
         window.cNomeFilePraticaKR = folder.filePath(QStringLiteral("Villa.KR6"));
-        ASSERT_TRUE(window.InizializzaDocumento(&error)) << qPrintable(error);
+        ASSERT_NO_THROW(window.InizializzaDocumento());
         window.resize(1440, 900);
         window.show();
         QApplication::processEvents();
