@@ -312,7 +312,7 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
             }
         }
     }
-    EXPECT_EQ(pages.size(), 13);
+    EXPECT_EQ(pages.size(), 20); // the thirteen list pages and the seven main pages
     for (const dataset::FieldDef& f : caseschema::findCaseFile(QStringLiteral("DATI.XML"))->fields) {
         const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI")) || f.name.startsWith(QLatin1String("ATTESTAZIONE"))
             || f.name.startsWith(QLatin1String("COSTI")) || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));

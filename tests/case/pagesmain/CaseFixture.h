@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,14 @@ private:
     QHash<QString, dataset::DataSet*> m_byFile;
 };
 
-/// The main case pages, created by createCasePages() as windows of their own and bound, found
-/// by class name ("PropertiesPage").
+/// The seven main case pages (those of mainPageClasses()), created by createCasePages() as
+/// windows of their own and bound, found by class name ("PropertiesPage"); the list pages that
+/// createCasePages() also makes are dropped.
 class CasePageSet
 {
 public:
+    static const QStringList& mainPageClasses();
+
     explicit CasePageSet(const PraticaDatasets& datasets);
     ~CasePageSet();
 
