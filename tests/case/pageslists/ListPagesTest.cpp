@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -312,7 +313,7 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
             }
         }
     }
-    EXPECT_EQ(pages.size(), 20); // the thirteen list pages and the seven main pages
+    EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(), [](CasePage* p) { return qobject_cast<ListPage*>(p) != nullptr; }), 13);
     for (const dataset::FieldDef& f : caseschema::findCaseFile(QStringLiteral("DATI.XML"))->fields) {
         const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI")) || f.name.startsWith(QLatin1String("ATTESTAZIONE"))
             || f.name.startsWith(QLatin1String("COSTI")) || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));

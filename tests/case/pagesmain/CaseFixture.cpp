@@ -115,23 +115,9 @@ void CaseFixture::appendRecord(DataSet& ds, const QList<std::pair<QString, QVari
     ds.post();
 }
 
-const QStringList& CasePageSet::mainPageClasses()
-{
-    static const QStringList names { QStringLiteral("GeneralDataPage"), QStringLiteral("SubjectsPage"),
-        QStringLiteral("PropertiesPage"), QStringLiteral("RegisterPage"), QStringLiteral("PrintOptionsPage"),
-        QStringLiteral("TechnicianPage"), QStringLiteral("ConclusionsPage") };
-    return names;
-}
-
 CasePageSet::CasePageSet(const PraticaDatasets& datasets)
 {
-    const QList<CasePage*> all = createCasePages(nullptr);
-    for (CasePage* page : all) {
-        if (mainPageClasses().contains(QLatin1String(page->metaObject()->className())))
-            m_pages << page;
-        else
-            delete page;
-    }
+    m_pages = createCasePages(nullptr);
     for (CasePage* page : std::as_const(m_pages))
         page->bind(datasets);
 }

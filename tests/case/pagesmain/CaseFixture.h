@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -37,14 +36,11 @@ private:
     QHash<QString, dataset::DataSet*> m_byFile;
 };
 
-/// The seven main case pages (those of mainPageClasses()), created by createCasePages() as
-/// windows of their own and bound, found by class name ("PropertiesPage"); the list pages that
-/// createCasePages() also makes are dropped.
+/// Every case page, created by createCasePages() as windows of their own and bound, found by
+/// class name ("PropertiesPage").
 class CasePageSet
 {
 public:
-    static const QStringList& mainPageClasses();
-
     explicit CasePageSet(const PraticaDatasets& datasets);
     ~CasePageSet();
 
