@@ -78,8 +78,9 @@ struct SurveyImport::Plan
 
 QString cutValuesQuestion(const QList<SurveyCutValue>& cut)
 {
-    QString text = QStringLiteral("I seguenti valori della visura superano la lunghezza del campo dell'immobile "
-                                  "e verrebbero troncati:");
+    QString text
+        = QStringLiteral("I seguenti valori della visura superano la lunghezza del campo dell'immobile "
+                         "e verrebbero troncati:");
     for (const SurveyCutValue& value : cut) {
         text += QStringLiteral("\r\n- riga %1, %2 (%3 caratteri): %4")
                     .arg(QString::number(value.PROG), value.field, QString::number(value.size), value.value);
@@ -133,8 +134,8 @@ QString SurveyImport::landQuality(const QString& quality) const
 
 double SurveyImport::cadastralValue(const SurveyRow& row, double income) const
 {
-    return MethodsGenerali::CalcolaValoreCatastale(*m_lookups.tables, isLand(row) ? kLandCategory : row.CATEGORIA,
-        income, row.DIVENDO, row.DIVORE, row.DIRITTO, 0, false);
+    return MethodsGenerali::CalcolaValoreCatastale(*m_lookups.tables,
+        isLand(row) ? kLandCategory : row.CATEGORIA, income, row.DIVENDO, row.DIVORE, row.DIRITTO, 0, false);
 }
 
 SurveyImport::Planned SurveyImport::property(const SurveyRow& row) const

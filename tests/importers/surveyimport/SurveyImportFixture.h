@@ -43,8 +43,10 @@ inline QString describeProperty(const DataSet& immobili)
         const dataset::Field* field = immobili.fieldByName(QLatin1String(name));
         if (field->isNull())
             continue;
-        QString value = field->isFloat() ? QString::number(field->asDouble(), 'f', 2) : field->value().toString();
-        value.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n")).replace(QLatin1Char('\t'), QLatin1String("\\t"));
+        QString value
+            = field->isFloat() ? QString::number(field->asDouble(), 'f', 2) : field->value().toString();
+        value.replace(QLatin1String("\r\n"), QLatin1String("\\r\\n"))
+            .replace(QLatin1Char('\t'), QLatin1String("\\t"));
         out.append(QLatin1String(name) + QLatin1Char('=') + value);
     }
     return out.join(QLatin1String(" | "));
@@ -71,10 +73,11 @@ public:
         defineCaseIndexes(IMMOBILI, *caseschema::findCaseFile(QStringLiteral("IMMOBILI.XML")));
 
         COMUNI.setFieldDefs({ dataset::ansiString(QStringLiteral("CODICE"), 4),
-            dataset::wideString(QStringLiteral("COMUNE"), 80), dataset::ansiString(QStringLiteral("PROVINCIA"), 2) });
+            dataset::wideString(QStringLiteral("COMUNE"), 80),
+            dataset::ansiString(QStringLiteral("PROVINCIA"), 2) });
         COMUNI.createDataSet();
-        for (const auto& [codice, comune, provincia] :
-            { std::tuple { "Z100", "SANGIORGIO", "PD" }, { "Z200", "VALLE", "TV" }, { "H501", "ROMA", "RM" } }) {
+        for (const auto& [codice, comune, provincia] : { std::tuple { "Z100", "SANGIORGIO", "PD" },
+                 { "Z200", "VALLE", "TV" }, { "H501", "ROMA", "RM" } }) {
             COMUNI.append();
             COMUNI.fieldByName(QStringLiteral("CODICE"))->setAsString(QLatin1String(codice));
             COMUNI.fieldByName(QStringLiteral("COMUNE"))->setAsString(QLatin1String(comune));
@@ -90,8 +93,10 @@ public:
         for (const auto& [descrizione, descvoltura] : { std::pair { "Seminativo", "SEMINATIVO" },
                  { "Bosco ceduo", "BOSCO CEDUO" }, { "Uliveto", "ULIVETO" } }) {
             QUALITATERRENI.append();
-            QUALITATERRENI.fieldByName(QStringLiteral("DESCRIZIONE"))->setAsString(QLatin1String(descrizione));
-            QUALITATERRENI.fieldByName(QStringLiteral("DESCVOLTURA"))->setAsString(QLatin1String(descvoltura));
+            QUALITATERRENI.fieldByName(QStringLiteral("DESCRIZIONE"))
+                ->setAsString(QLatin1String(descrizione));
+            QUALITATERRENI.fieldByName(QStringLiteral("DESCVOLTURA"))
+                ->setAsString(QLatin1String(descvoltura));
             QUALITATERRENI.post();
         }
         QUALITATERRENI.setIndexFieldNames(QStringLiteral("DESCRIZIONE;IDUNICO"));
@@ -108,7 +113,8 @@ public:
         IMMOBILI.fieldByName(QStringLiteral("MAPPALE"))->setAsString(mappale);
         IMMOBILI.post();
         IMMOBILI.edit();
-        IMMOBILI.fieldByName(QStringLiteral("ORDINE"))->setValue(IMMOBILI.fieldByName(QStringLiteral("IDUNICO"))->value());
+        IMMOBILI.fieldByName(QStringLiteral("ORDINE"))
+            ->setValue(IMMOBILI.fieldByName(QStringLiteral("IDUNICO"))->value());
         IMMOBILI.post();
     }
 

@@ -37,7 +37,10 @@ SurveyRow joined(int prog, const char* foglio, const char* mappale, const char* 
     return r;
 }
 
-QString field(dataset::DataSet& ds, const char* name) { return ds.fieldByName(QLatin1String(name))->asString(); }
+QString field(dataset::DataSet& ds, const char* name)
+{
+    return ds.fieldByName(QLatin1String(name))->asString();
+}
 
 // Joined rows and the ticks of their units. The case already has one property (foglio 9/99),
 // which no joined row may ever extend.
@@ -83,7 +86,8 @@ TEST_P(SurveyImportJoined, JoinedRowsGoOnlyToTheirOwnUnit)
     QStringList properties;
     for (cp.IMMOBILI.next(); !cp.IMMOBILI.eof(); cp.IMMOBILI.next()) {
         properties.append(field(cp.IMMOBILI, "FOGLIO") + QLatin1Char('/') + field(cp.IMMOBILI, "MAPPALE")
-            + QLatin1String(": ") + field(cp.IMMOBILI, "GRAFFATI").replace(QLatin1String("\r\n"), QLatin1String(" + ")));
+            + QLatin1String(": ")
+            + field(cp.IMMOBILI, "GRAFFATI").replace(QLatin1String("\r\n"), QLatin1String(" + ")));
     }
     EXPECT_EQ(properties, c.properties);
     EXPECT_EQ(result.properties, c.properties.size());
@@ -155,7 +159,8 @@ TEST_P(SurveyImportPortions, SecondPortion)
     QStringList properties;
     for (cp.IMMOBILI.first(); !cp.IMMOBILI.eof(); cp.IMMOBILI.next()) {
         QStringList values;
-        for (const char* name : { "MAPPALE", "UBICAZIONE", "CONSISTENZA", "RENDITA", "RAL", "VALORECATASTALE" }) {
+        for (const char* name :
+            { "MAPPALE", "UBICAZIONE", "CONSISTENZA", "RENDITA", "RAL", "VALORECATASTALE" }) {
             const dataset::Field* f = cp.IMMOBILI.fieldByName(QLatin1String(name));
             values.append(f->isFloat() ? QString::number(f->asDouble(), 'f', 2) : f->asString());
         }
@@ -165,11 +170,12 @@ TEST_P(SurveyImportPortions, SecondPortion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, SurveyImportPortions,
-    ::testing::Values(
-        PortionCase { "divided", true, 1.5,
-            { "123 | Seminativo | 001.23.45 | 12.34 | 5.67 | 1388.25", "123/AB | Uliveto | 000.80.60 | 1.50 | 0.50 | 168.75" } },
+    ::testing::Values(PortionCase { "divided", true, 1.5,
+                          { "123 | Seminativo | 001.23.45 | 12.34 | 5.67 | 1388.25",
+                              "123/AB | Uliveto | 000.80.60 | 1.50 | 0.50 | 168.75" } },
         // One property for the whole parcel: the surfaces and the incomes of both portions.
-        PortionCase { "whole_parcel", false, 1.5, { "123 | Seminativo | 002.04.05 | 13.84 | 6.17 | 1557.00" } },
+        PortionCase {
+            "whole_parcel", false, 1.5, { "123 | Seminativo | 002.04.05 | 13.84 | 6.17 | 1557.00" } },
         // A second portion without dominical income is neither a property nor added to the first.
         PortionCase { "second_portion_without_income", true, 0.0,
             { "123 | Seminativo | 001.23.45 | 12.34 | 5.67 | 1388.25" } },
@@ -254,9 +260,10 @@ TEST(SurveyImport, ValuesThatDoNotFitAreListed)
     EXPECT_EQ(field(cp.IMMOBILI, "MAPPALE"), QStringLiteral("123456789012"));
 
     EXPECT_EQ(cutValuesQuestion(expected.mid(1, 1)),
-        QStringLiteral("I seguenti valori della visura superano la lunghezza del campo dell'immobile e verrebbero "
-                       "troncati:\r\n- riga 2, MAPPALE (12 caratteri): 1234567890123\r\n\r\nInserire comunque gli "
-                       "immobili?"));
+        QStringLiteral(
+            "I seguenti valori della visura superano la lunghezza del campo dell'immobile e verrebbero "
+            "troncati:\r\n- riga 2, MAPPALE (12 caratteri): 1234567890123\r\n\r\nInserire comunque gli "
+            "immobili?"));
 }
 
 TEST(SurveyImport, NarrowerFieldsOfAnOlderCaseAreListed)
@@ -273,7 +280,9 @@ TEST(SurveyImport, AFailureKeepsWhatWasInsertedAndRestoresTheDataset)
 {
     CaseProperties cp;
     int catastoChanges = 0;
-    cp.IMMOBILI.fieldByName(QStringLiteral("CATASTO"))->setOnChange([&](dataset::Field&) { ++catastoChanges; });
+    cp.IMMOBILI.fieldByName(QStringLiteral("CATASTO"))->setOnChange([&](dataset::Field&) {
+        ++catastoChanges;
+    });
     // The second unit has no ZONA, which this list requires: its post fails.
     QList<dataset::FieldDef> defs = cp.IMMOBILI.fieldDefs();
     cp.IMMOBILI.close();
@@ -281,7 +290,9 @@ TEST(SurveyImport, AFailureKeepsWhatWasInsertedAndRestoresTheDataset)
         def.required = def.name == QLatin1String("ZONA");
     cp.IMMOBILI.setFieldDefs(defs);
     cp.IMMOBILI.createDataSet();
-    cp.IMMOBILI.fieldByName(QStringLiteral("CATASTO"))->setOnChange([&](dataset::Field&) { ++catastoChanges; });
+    cp.IMMOBILI.fieldByName(QStringLiteral("CATASTO"))->setOnChange([&](dataset::Field&) {
+        ++catastoChanges;
+    });
     SurveyRow first = unit(1, "1", "1");
     first.ZONA = QStringLiteral("1");
 

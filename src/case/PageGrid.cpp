@@ -1,0 +1,83 @@
+#include "case/PageGrid.h"
+
+#include "platform/dataset/DataSetModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws the composed texts of the columns that have one.
+class ComposedTextDelegate : public QStyledItemDelegate
+{
+public:
+    ComposedTextDelegate(const QList<PageGrid::Column>* columns, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_columns(columns)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int c = index.column();
+        if (c >= 0 && c < m_columns->size() && (*m_columns)[c].text)
+            option->text = (*m_columns)[c].text(index.row());
+    }
+
+private:
+    const QList<PageGrid::Column>* m_columns;
+};
+
+} // namespace
+
+PageGrid::PageGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setItemDelegate(new ComposedTextDelegate(&m_columns, this));
+}
+
+PageGrid::~PageGrid() = default;
+
+void PageGrid::setDataSet(dataset::DataSet* dataSet, const QList<Column>& columns)
+{
+    m_columns = columns;
+    auto* old = m_model;
+    auto* model = new dataset::DataSetModel(dataSet, this);
+    for (const Column& column : columns)
+        model->addColumn(column.field, column.title);
+    QItemSelectionModel* oldSelection = selectionModel();
+    setModel(model);
+    delete oldSelection;
+    delete old;
+    m_model = model;
+    model->bindSelectionModel(selectionModel());
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].width > 0)
+            setColumnWidth(c, columns[c].width);
+        else
+            resizeColumnToContents(c);
+    }
+}
+
+QString PageGrid::displayText(int row, int column) const
+{
+    if (!m_model || column < 0 || column >= m_columns.size())
+        return {};
+    if (m_columns[column].text)
+        return m_columns[column].text(row);
+    return m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "case/CasePage.h"
+
+#include <QPointer>
+#include <memory>
+
+class PageBinder;
+class PageGrid;
+
+namespace Ui {
+class PropertiesPage;
+}
+
+/// The page "Identificazione immobile" (`cxTabSheetIMMOBILI`): the location, description, lease,
+/// commercial surface and case-level quotas of the general data `ClientDataSetDATI`, the list of
+/// properties `cxGridIMMOBILI` and the detail group of the current property
+/// (`dxLayoutControlIMMOBILIGroupDETTAGLIO`) with its cadastral identifiers, classification,
+/// income, right, quota and cadastral value.
+///
+/// The items that the field rules show and hide carry their rule names
+/// (`dxLayoutControlIMMOBILIItemUBICAZIONE`, `...ItemQUALITA`, `...ItemCONSISTENZA`, ...). The
+/// property's own address group `dxLayoutControlIMMOBILIGroupUBICAZIONEIMMOBILE` is built bound
+/// and hidden: the location is entered once, for the case.
+class PropertiesPage : public CasePage
+{
+    Q_OBJECT
+
+public:
+    explicit PropertiesPage(QWidget* parent = nullptr);
+    ~PropertiesPage() override;
+
+    QString tabSheetName() const override;
+    void bind(const PraticaDatasets& datasets) override;
+    dataset::DataSet* listDataSet() const override;
+    void updateDetailVisibility() override;
+
+    PageBinder* binder() const { return m_binder; }
+    PageGrid* grid() const;
+
+private:
+    std::unique_ptr<Ui::PropertiesPage> ui;
+    PageBinder* m_binder = nullptr;
+    QPointer<dataset::DataSet> m_list;
+};

@@ -1,0 +1,22 @@
+#include "case/RegisterPage.h"
+
+#include "case/PageFileList.h"
+#include "case/PageItem.h"
+#include "case/core/CaseControlNames.h"
+#include "ui_RegisterPage.h"
+
+RegisterPage::RegisterPage(QWidget* parent)
+    : CasePage(parent)
+    , ui(std::make_unique<Ui::RegisterPage>())
+{
+    ui->setupUi(this);
+    PageItem::alignGridColumns(this);
+}
+
+RegisterPage::~RegisterPage() = default;
+
+QString RegisterPage::tabSheetName() const { return QString::fromLatin1(casecontrols::cxTabSheetALLEGATI); }
+
+void RegisterPage::bind(const PraticaDatasets&) { }
+
+PageFileList* RegisterPage::fileList() const { return ui->cxGridREGISTRODOCUMENTI; }

@@ -1,0 +1,271 @@
+#include "importers/ImportaVisure.h"
+
+#include "case/Pratica.h"
+#include "case/core/CaseControlNames.h"
+#include "frame/Main.h"
+#include "frame/MethodsGenerali.h"
+#include "frame/core/CadastralTablesFile.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Settaggi.h"
+#include "importers/core/CadastralSectionFile.h"
+#include "importers/core/SurveyCopy.h"
+#include "importers/core/SurveyPdfReader.h"
+#include "importers/core/SurveyRowModel.h"
+#include "ui_ImportaVisure.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kHelpContext = 380;
+
+const QString kCaptionXml = QStringLiteral("Importa dati da visura per soggetto (formato XML)");
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The case window's property handlers, detached for the life of the object.
+class PropertyHandlersDetached
+{
+public:
+    explicit PropertyHandlersDetached(const std::function<void(bool)>& attach)
+        : m_attach(attach)
+    {
+        if (m_attach)
+            m_attach(false);
+    }
+    ~PropertyHandlersDetached()
+    {
+        if (m_attach)
+            m_attach(true);
+    }
+    PropertyHandlersDetached(const PropertyHandlersDetached&) = delete;
+    PropertyHandlersDetached& operator=(const PropertyHandlersDetached&) = delete;
+
+private:
+    const std::function<void(bool)>& m_attach;
+};
+
+} // namespace
+
+std::function<int(TImportaVisureForm&)> TImportaVisureForm::runModal
+    = [](TImportaVisureForm& form) { return form.exec(); };
+
+TImportaVisureForm::TImportaVisureForm(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TImportaVisureForm>())
+{
+    ui->setupUi(this);
+    setProperty("helpContext", kHelpContext);
+
+    m_rows = new SurveyRowModel(this);
+    QTableView* grid = ui->cxGridDATICATASTALI;
+    grid->setModel(m_rows);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setSectionResizeMode(SurveyRowModel::ImportColumn, QHeaderView::Fixed);
+    header->resizeSection(SurveyRowModel::ImportColumn, 28);
+    header->resizeSection(SurveyRowModel::ComuneColumn, 260);
+    header->resizeSection(SurveyRowModel::CatastoColumn, 70);
+    header->resizeSection(SurveyRowModel::FoglioColumn, 80);
+    header->resizeSection(SurveyRowModel::MappaleColumn, 90);
+    header->resizeSection(SurveyRowModel::SubColumn, 70);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenuVISURE"));
+    m_popup->addAction(ui->SelezionaTutti);
+    m_popup->addAction(ui->Deselezionatutti);
+    connect(
+        ui->SelezionaTutti, &QAction::triggered, this, [this] { SelezionaTuttiClick(ui->SelezionaTutti); });
+    connect(ui->Deselezionatutti, &QAction::triggered, this,
+        [this] { SelezionaTuttiClick(ui->Deselezionatutti); });
+    connect(grid, &QWidget::customContextMenuRequested, this,
+        [this, grid](const QPoint& pos) { m_popup->popup(grid->viewport()->mapToGlobal(pos)); });
+
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TImportaVisureForm::ButtonINSERISCIClick);
+    connect(ui->cxButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TImportaVisureForm::~TImportaVisureForm() = default;
+
+void TImportaVisureForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::Keys | MethodsGenerali::Handler::Wheel);
+    ui->cxGridDATICATASTALI->setFocus();
+}
+
+void TImportaVisureForm::CreaTabellaVisura() { m_rows->setRows({}); }
+
+bool TImportaVisureForm::LeggiVisuraPDF()
+{
+    CadastralSectionFile ClientDataSetSEZCT(Settaggi::cSystemPath + QStringLiteral("/SEZCT.CDS"));
+    SurveyPdfReader reader(&ClientDataSetSEZCT);
+    {
+        WaitCursor cursor;
+        CreaTabellaVisura();
+        reader.read(cFileName);
+        m_rows->setRows(reader.rows());
+    }
+    if (!ClientDataSetSEZCT.errorString().isEmpty())
+        MostraErrore(ClientDataSetSEZCT.errorString());
+    if (m_rows->rowCount() == 0) {
+        MostraMessaggio(reader.errorString());
+        return false;
+    }
+    if (!lSilent)
+        MostraMessaggio(reader.doneMessage());
+    return true;
+}
+
+bool TImportaVisureForm::LeggiVisuraXML(const QString& fileName)
+{
+    // The reader of XML surveys is not written yet; say so rather than "no data".
+    CreaTabellaVisura();
+    MostraErrore(QStringLiteral("L'importazione delle visure in formato XML non è ancora disponibile (")
+        + QFileInfo(fileName).fileName() + QLatin1Char(')'));
+    return false;
+}
+
+void TImportaVisureForm::ButtonINSERISCIClick()
+{
+    const QList<SurveyRow>& rows = m_rows->rows();
+    if (!m_target.IMMOBILI
+        || std::none_of(rows.cbegin(), rows.cend(), [](const SurveyRow& row) { return row.IMPORT; })) {
+        accept();
+        return;
+    }
+    const SurveyImportOptions options { ui->cxCheckBoxDIVIDIINPORZIONI->isChecked() };
+    std::optional<MethodsGenerali::InMemoryCadastralTables> systemTables;
+    const MethodsGenerali::CadastralTables* tables = m_target.tables;
+    if (!tables) {
+        const bool usufruct = std::any_of(rows.cbegin(), rows.cend(), [](const SurveyRow& row) {
+            return row.IMPORT && MethodsGenerali::usesUsufructBands(row.DIRITTO);
+        });
+        QString error;
+        systemTables = MethodsGenerali::loadCadastralTables(usufruct, &error);
+        if (!systemTables) {
+            MostraErrore(error);
+            reject();
+            return;
+        }
+        tables = &*systemTables;
+    }
+    SurveyImport import(
+        *m_target.IMMOBILI, SurveyImportLookups { m_target.COMUNI, m_target.QUALITATERRENI, tables });
+    const QList<SurveyCutValue> cut = import.cutValues(rows, options);
+    if (!cut.isEmpty() && !ChiediOkAnnulla(cutValuesQuestion(cut), MessageButton::Cancel))
+        return;
+    {
+        WaitCursor cursor;
+        PropertyHandlersDetached detached(m_target.propertyHandlers);
+        m_result = import.insert(rows, options);
+    }
+    if (!m_result.ok())
+        MostraErrore(m_result.error);
+    accept();
+}
+
+void TImportaVisureForm::SelezionaTuttiClick(QObject* sender)
+{
+    m_rows->setAllTicked(sender == ui->SelezionaTutti);
+}
+
+bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPraticaForm, bool lSilent)
+{
+    TImportaVisureForm form(fPraticaForm.parent);
+    form.cFileName = cFileName;
+    form.setTarget(fPraticaForm);
+    form.lSilent = lSilent;
+    bool found = false;
+    if (QFileInfo(cFileName).suffix().toUpper() == QLatin1String("XML")) {
+        found = form.LeggiVisuraXML(cFileName);
+        form.setWindowTitle(kCaptionXml);
+    } else {
+        found = form.LeggiVisuraPDF();
+    }
+    if (found && fPraticaForm.IMMOBILI)
+        TImportaVisureForm::runModal(form);
+    return found;
+}
+
+SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm)
+{
+    const PraticaDatasets datasets = fPraticaForm.datasets();
+    SurveyImportTarget target;
+    target.IMMOBILI = fPraticaForm.ClientDataSetIMMOBILI;
+    target.COMUNI = MainForm && MainForm->ClientDataSetCOMUNI && MainForm->ClientDataSetCOMUNI->isActive()
+        ? MainForm->ClientDataSetCOMUNI
+        : datasets.COMUNIFORLOOKUP;
+    target.QUALITATERRENI = datasets.QUALITATERRENI;
+    target.parent = &fPraticaForm;
+    QPointer<TPraticaForm> form(&fPraticaForm);
+    auto paused = std::make_shared<QPointer<QWidget>>();
+    target.propertyHandlers = [form, paused](bool attached) {
+        if (!form)
+            return;
+        if (!attached) {
+            QWidget* layout = form->findChild<QWidget*>(QLatin1String(casecontrols::dxLayoutControlIMMOBILI));
+            if (layout && layout->updatesEnabled()) {
+                layout->setUpdatesEnabled(false);
+                *paused = layout;
+            }
+            return;
+        }
+        if (*paused)
+            (*paused)->setUpdatesEnabled(true);
+        paused->clear();
+        form->ClientDataSetAfterScroll(form->ClientDataSetIMMOBILI);
+    };
+    return target;
+}
+
+bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent)
+{
+    if (!fPraticaForm)
+        return MostraImportaVisure(cFileName, SurveyImportTarget {}, lSilent);
+    return MostraImportaVisure(cFileName, surveyImportTarget(*fPraticaForm), lSilent);
+}
+
+bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent)
+{
+    if (!MostraImportaVisure(cFileName, &fPraticaForm, lSilent))
+        return false;
+    QString error;
+    if (copySurveyIntoCase(cFileName, fPraticaForm.cArchivioPath, &error).isEmpty())
+        MostraErrore(QStringLiteral("Impossibile copiare la visura nella pratica\r\n") + error);
+    else
+        fPraticaForm.markWorkFolderChanged();
+    return true;
+}
+
+void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames)
+{
+    QPointer<TPraticaForm> form(&fPraticaForm);
+    for (const QString& file : fileNames) {
+        if (!form)
+            return;
+        if (QFileInfo(file).suffix().toUpper() == QLatin1String("PDF"))
+            importSurveyPdfIntoCase(*form, file, true);
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "importers/core/SurveyImport.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class SurveyRowModel;
+class TPraticaForm;
+
+namespace dataset {
+class DataSet;
+}
+namespace MethodsGenerali {
+class CadastralTables;
+}
+namespace Ui {
+class TImportaVisureForm;
+}
+
+/// The case a survey is imported into: its property list, the reference tables of the main
+/// window and the case window's part in the insertion.
+struct SurveyImportTarget
+{
+    /// The case's `ClientDataSetIMMOBILI`; null: the survey is only read, no dialog is shown.
+    dataset::DataSet* IMMOBILI = nullptr;
+    /// The main window's `ClientDataSetCOMUNI` (COMUNE, PROVINCIA).
+    const dataset::DataSet* COMUNI = nullptr;
+    /// The main window's `ClientDataSetQUALITATERRENI` (DESCVOLTURA, DESCRIZIONE).
+    const dataset::DataSet* QUALITATERRENI = nullptr;
+    /// The multiplier and usufruct tables of the cadastral value; null: "OK" reads them from the
+    /// system folder `cSystemPath` (MULTI.CDS, and USU.CDS when a ticked row needs it).
+    const MethodsGenerali::CadastralTables* tables = nullptr;
+    /// Called with false just before the insertion and with true right after it, also when it
+    /// failed: the case window detaches its property-list handlers (after-scroll) and layout
+    /// updates, and binds them again. May be empty.
+    std::function<void(bool attached)> propertyHandlers;
+    /// Parent of the dialog and of its message boxes.
+    QWidget* parent = nullptr;
+};
+
+/**
+ * The survey dialog: lists the rows read from a cadastral survey with a tick each and, on "OK",
+ * appends the ticked ones to the case's properties (SurveyImport), then closes. "Annulla" closes
+ * and inserts nothing. The context menu of the list ticks or unticks every row.
+ *
+ * The survey is read before the dialog is shown (LeggiVisuraPDF, LeggiVisuraXML); each reading
+ * tells the user when it found nothing.
+ */
+class TImportaVisureForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TImportaVisureForm(QWidget* parent = nullptr);
+    ~TImportaVisureForm() override;
+
+    /// The survey file.
+    QString cFileName;
+    /// No closing message after a PDF reading (a dropped file).
+    bool lSilent = false;
+    /// The case the ticked rows go into.
+    void setTarget(const SurveyImportTarget& target) { m_target = target; }
+
+    /// Empties the list of rows (each reading starts with it).
+    void CreaTabellaVisura();
+    /// Reads the PDF survey `cFileName` into the list. True when it found rows; then, unless
+    /// `lSilent`, "Operazione terminata. Sono stati importati n. <units> immobili." is shown.
+    /// Otherwise "Nessun dato disponibile nel file selezionato." is shown and the result is false.
+    /// Land of sectioned municipalities takes its section code from `cSystemPath`/SEZCT.CDS; when
+    /// that table cannot be read its error is shown and the rows keep no section code.
+    bool LeggiVisuraPDF();
+    /// Reads an XML survey into the list. The XML reader is not part of the program yet: this tells
+    /// the user so and returns false.
+    bool LeggiVisuraXML(const QString& cFileName);
+
+    /// "OK": appends the ticked rows to the case's properties with the options of the dialog and
+    /// closes. Values that do not fit their property fields are listed first and the user chooses
+    /// whether to insert them cut (OK) or go back to the list (Annulla). Cadastral tables that
+    /// cannot be read are reported and nothing is inserted. A failure of the insertion is shown;
+    /// what was inserted before it stays.
+    void ButtonINSERISCIClick();
+    /// "Seleziona tutti" (\a sender is the action `SelezionaTutti`) ticks every row, any other
+    /// sender unticks every row.
+    void SelezionaTuttiClick(QObject* sender);
+
+    SurveyRowModel* rows() const { return m_rows; }
+    /// What the last "OK" inserted.
+    const SurveyImportResult& importResult() const { return m_result; }
+    /// The context menu of the list (`PopupMenuVISURE`).
+    QMenu* PopupMenuVISURE() const { return m_popup; }
+
+    /// Shows a dialog modally and returns its result: QDialog::exec() in the program; tests put a
+    /// function here that works the dialog instead.
+    static std::function<int(TImportaVisureForm& form)> runModal;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TImportaVisureForm> ui;
+    SurveyRowModel* m_rows = nullptr;
+    QMenu* m_popup = nullptr;
+    SurveyImportTarget m_target;
+    SurveyImportResult m_result;
+    bool m_shown = false;
+};
+
+/**
+ * Reads the survey \a cFileName (".XML", in any case: the XML reader; any other file: the PDF
+ * reader) and, when rows were found and \a fPraticaForm has a property list, shows the survey
+ * dialog. Returns true when the reader found rows, whatever the user then does in the dialog; the
+ * caller then keeps a PDF survey with the case (copySurveyIntoCase()).
+ */
+bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPraticaForm, bool lSilent);
+
+/// \name The case window's entry points
+/// The case window (subsystem 2) cannot call the importers itself; whoever runs its actions and
+/// its property-list drop calls these.
+///@{
+/// The target of \a fPraticaForm: its `ClientDataSetIMMOBILI`, the main window's municipalities
+/// (the window's own lookup copy when there is no main window) and land qualities; during the
+/// insertion the layout updates of `dxLayoutControlIMMOBILI` are suspended, and afterwards the
+/// window's after-scroll handler runs once for the last property.
+SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm);
+/// MostraImportaVisure() into the case of \a fPraticaForm (null: the survey is only read).
+bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent);
+/// Imports a survey PDF and, when rows were found (whatever the user then chose), keeps the PDF in
+/// the case's work folder as VISURA.PDF or the first free VISURA (n).PDF, never replacing a file;
+/// the case counts as changed. A copy that fails is reported. Action 13 after its file dialog
+/// (\a lSilent false), and each PDF dropped on the property list (\a lSilent true). Returns the
+/// importer's result.
+bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent);
+/// The drop of files on the property list: every file whose extension is ".PDF" (any case), in
+/// order, through importSurveyPdfIntoCase() without the closing message; other files are ignored.
+void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames);
+///@}
