@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "CaseFixture.h"
@@ -312,7 +313,7 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
             }
         }
     }
-    EXPECT_EQ(pages.size(), 13);
+    EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(), [](CasePage* p) { return qobject_cast<ListPage*>(p) != nullptr; }), 13);
     for (const dataset::FieldDef& f : caseschema::findCaseFile(QStringLiteral("DATI.XML"))->fields) {
         const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI")) || f.name.startsWith(QLatin1String("ATTESTAZIONE"))
             || f.name.startsWith(QLatin1String("COSTI")) || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));

@@ -3,6 +3,7 @@
 
 #include "CaseFixture.h"
 #include "case/CasePage.h"
+#include "case/ListPage.h"
 #include "case/PageBinder.h"
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/FieldBinder.h"
@@ -81,6 +82,9 @@ protected:
     void SetUp() override
     {
         for (CasePage* page : pages.pages()) {
+            // The list pages show the other files (and the chapter fields of DATI).
+            if (qobject_cast<ListPage*>(page))
+                continue;
             const auto binders = page->findChildren<dataset::FieldBinder*>();
             const auto widgets = page->findChildren<QWidget*>();
             for (const dataset::FieldBinder* binder : binders) {

@@ -1,7 +1,6 @@
 #include "SurveyImportFixture.h"
 #include "SurveyPdfs.h"
 #include "case/Pratica.h"
-#include "case/PraticaHost.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
@@ -16,12 +15,6 @@
 namespace {
 
 using surveyimport::surveyPdf;
-
-class NoSaveHost final : public PraticaHost
-{
-public:
-    SaveOutcome saveCase(TPraticaForm&) override { return SaveOutcome::NotWritten; }
-};
 
 // A case window on an empty case, with the system folder holding the multiplier table, and the
 // survey dialog answered by the test.
@@ -48,12 +41,11 @@ protected:
             return form.result();
         };
 
-        m_window = std::make_unique<TPraticaForm>(&m_host);
+        m_window = std::make_unique<TPraticaForm>();
         m_window->cArchivioPath = m_work;
         m_window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
         m_window->setReferenceDataSets(&m_reference.COMUNI, &m_reference.QUALITATERRENI);
-        QString error;
-        ASSERT_TRUE(m_window->InizializzaDocumento(&error)) << error.toStdString();
+        ASSERT_NO_THROW(m_window->InizializzaDocumento());
         m_window->lPraticaModificata = false;
     }
     void TearDown() override
@@ -95,7 +87,6 @@ protected:
     const char* m_button = "cxButtonOK";
     int m_dialogs = 0;
     ScriptedMessageBoxes m_boxes;
-    NoSaveHost m_host;
     surveyimport::CaseProperties m_reference;
     std::unique_ptr<TPraticaForm> m_window;
 };
