@@ -5,7 +5,7 @@
 class CasePage;
 class QWidget;
 
-/// Creates one page of each kind that exists, each with \a parent as parent (none: the caller
-/// owns them); the case window puts every page into the tab sheet it names
-/// (CasePage::tabSheetName()). A tab sheet without a page stays empty.
+/// Creates one page of each kind that exists, each with \a parent as parent; the case window puts
+/// every page into the tab sheet it names (CasePage::tabSheetName()). A tab sheet without a page
+/// stays empty.
 QList<CasePage*> createCasePages(QWidget* parent = nullptr);

@@ -3,7 +3,6 @@
 
 #include "CaseFixture.h"
 #include "case/CasePage.h"
-#include "case/ListPage.h"
 #include "case/PageBinder.h"
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/FieldBinder.h"
@@ -21,36 +20,9 @@ struct Unbound
     const char* reason;
 };
 
-const char* const analysisPages = "chosen on the analysis pages";
-const char* const chapterNotes = "notes of a chapter, on its own page";
-
 const Unbound unboundFields[] = {
     { "DATI.XML", "DESCRIZIONEFASCICOLO", "kept in the file; nothing reads or writes it" },
     { "DATI.XML", "QUOTE", "the quota list: written by the quota dialog, shown as QUOTETESTO" },
-    { "DATI.XML", "CHECKANALISIAMBIENTALE", analysisPages },
-    { "DATI.XML", "CHECKANALISIIMPIANTI", analysisPages },
-    { "DATI.XML", "CHECKANALISIIPOCATASTALE", analysisPages },
-    { "DATI.XML", "CHECKANALISILEGALE", analysisPages },
-    { "DATI.XML", "CHECKANALISIMANUTENZIONE", analysisPages },
-    { "DATI.XML", "CHECKANALISISICUREZZA", analysisPages },
-    { "DATI.XML", "CHECKANALISISTRUTTURALE", analysisPages },
-    { "DATI.XML", "CHECKANALISIURBANISTICA", analysisPages },
-    { "DATI.XML", "NOTEALTRADOCUMENTAZIONE", chapterNotes },
-    { "DATI.XML", "NOTEAMBIENTE", chapterNotes },
-    { "DATI.XML", "NOTEATTIPROVENIENZA", chapterNotes },
-    { "DATI.XML", "NOTECERTIFICAZIONI", chapterNotes },
-    { "DATI.XML", "NOTEDOCFOTO", chapterNotes },
-    { "DATI.XML", "NOTEIPOCATASTALI1", chapterNotes },
-    { "DATI.XML", "NOTEIPOCATASTALI2", chapterNotes },
-    { "DATI.XML", "NOTEIPOCATASTALI3", chapterNotes },
-    { "DATI.XML", "NOTEIPOCATASTALI4", chapterNotes },
-    { "DATI.XML", "NOTEMANUTENZIONE", chapterNotes },
-    { "DATI.XML", "NOTESERVITU", chapterNotes },
-    { "DATI.XML", "NOTESICUREZZA", chapterNotes },
-    { "DATI.XML", "NOTESOPRALLUOGHI", chapterNotes },
-    { "DATI.XML", "NOTESTRUTTURALE", chapterNotes },
-    { "DATI.XML", "NOTEURBANISTICA", chapterNotes },
-    { "DATI.XML", "NOTEVINCOLI", chapterNotes },
     { "IMMOBILI.XML", "ORDINE", "the list order, kept by the editing actions" },
     { "IMMOBILI.XML", "IDUNICO", "the record's identity, assigned by the dataset" },
     { "IMMOBILI.XML", "RDL", "kept in the file; filled only by copies" },
@@ -82,9 +54,6 @@ protected:
     void SetUp() override
     {
         for (CasePage* page : pages.pages()) {
-            // The list pages show the other files (and the chapter fields of DATI).
-            if (qobject_cast<ListPage*>(page))
-                continue;
             const auto binders = page->findChildren<dataset::FieldBinder*>();
             const auto widgets = page->findChildren<QWidget*>();
             for (const dataset::FieldBinder* binder : binders) {
@@ -109,11 +78,16 @@ TEST_F(FieldCoverageTest, EveryFieldHasAnEditorOrAReason)
     for (const Unbound& u : unboundFields)
         unbound.insert(key(QString::fromLatin1(u.file), QString::fromLatin1(u.field)));
 
+    // The cadastral notes editor is bound to the notes of the sub-page shown, one at a time.
+    const QSet<QString> followSubPage { key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI1"_qs), key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI2"_qs),
+        key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI3"_qs), key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI4"_qs) };
     for (const char* fileName : pageFiles) {
         const caseschema::CaseFileSchema* file = caseschema::findCaseFile(QString::fromLatin1(fileName));
         ASSERT_NE(file, nullptr) << fileName;
         for (const dataset::FieldDef& def : file->fields) {
             const QString k = key(file->fileName, def.name);
+            if (followSubPage.contains(k))
+                continue;
             if (unbound.contains(k))
                 EXPECT_FALSE(bound.contains(k)) << qPrintable(k) << " is listed as unbound but has an editor";
             else

@@ -1,6 +1,7 @@
 #include "SurveyImportFixture.h"
 #include "SurveyPdfs.h"
 #include "case/Pratica.h"
+#include "platform/dataset/DataSetError.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
@@ -45,7 +46,11 @@ protected:
         m_window->cArchivioPath = m_work;
         m_window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
         m_window->setReferenceDataSets(&m_reference.COMUNI, &m_reference.QUALITATERRENI);
-        ASSERT_NO_THROW(m_window->InizializzaDocumento());
+        try {
+            m_window->InizializzaDocumento();
+        } catch (const dataset::DataSetError& e) {
+            FAIL() << e.what();
+        }
         m_window->lPraticaModificata = false;
     }
     void TearDown() override
