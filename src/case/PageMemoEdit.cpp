@@ -58,7 +58,8 @@ QToolButton* PageMemoEdit::ensureAdvancedEditButton()
 {
     if (!m_advanced) {
         m_advanced = addButton(QStringLiteral("Modifica avanzata"));
-        m_advanced->setObjectName(QStringLiteral("ButtonModificaAvanzata"));
+        // Named as the list pages name it: the box's second button, as the program counts them.
+        m_advanced->setObjectName(objectName() + QStringLiteral("Button1"));
     }
     return m_advanced;
 }

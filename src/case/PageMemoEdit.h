@@ -32,8 +32,8 @@ public:
     QStringList buttonHints() const;
     void setButtonHints(const QStringList& hints);
 
-    /// The "Modifica avanzata" button of a long-text box (named "ButtonModificaAvanzata"),
-    /// added once.
+    /// The "Modifica avanzata" button of a long-text box, added once and named after the box
+    /// followed by "Button1" ("cxDBBlobEditLEGALIButton1"); give the box its name first.
     QToolButton* ensureAdvancedEditButton();
     bool hasAdvancedEditButton() const { return m_advanced != nullptr; }
     void setAdvancedEdit(bool on)

@@ -164,7 +164,6 @@ TPraticaForm::TPraticaForm(QWidget* parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(620, 380);
     move(10, 10);
 

@@ -237,7 +237,11 @@ bool TMainForm::CaricaTabelleRiferimento(QString* errore)
         }
         for (dataset::DataSet* dataSet : table.dataSets) {
             try {
-                dataSet->fromPacket(packet);
+                // A further copy shares the first one's values and sorted order.
+                if (dataSet == table.dataSets.first())
+                    dataSet->fromPacket(packet);
+                else
+                    dataSet->fromDataSet(*table.dataSets.first());
                 dataSet->setIndexFieldNames(QLatin1String(table.index));
             } catch (const dataset::DataSetError& error) {
                 dataSet->close();

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QTime>
 #include <algorithm>
@@ -113,16 +114,18 @@ namespace {
         const unsigned char* m_end;
     };
 
-    QString fromUtf16Le(const QByteArray& bytes)
+    QString fromUtf16Le(const char* data, qsizetype size)
     {
-        const qsizetype units = bytes.size() / 2;
+        const qsizetype units = size / 2;
         QString s(units, Qt::Uninitialized);
         QChar* out = s.data();
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
         for (qsizetype i = 0; i < units; ++i)
             out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
         return s;
     }
+
+    QString fromUtf16Le(const QByteArray& bytes) { return fromUtf16Le(bytes.constData(), bytes.size()); }
 
     QByteArray toUtf16Le(QStringView s)
     {
@@ -142,16 +145,6 @@ namespace {
             && std::all_of(bytes.end() - unit, bytes.end(), [](char c) { return c == 0; }))
             bytes.chop(unit);
         return bytes;
-    }
-
-    // A fixed-size string ends at its first terminator.
-    QByteArray upToTerminator(const QByteArray& bytes, int unit)
-    {
-        for (qsizetype i = 0; i + unit <= bytes.size(); i += unit) {
-            if (bytes[i] == 0 && (unit == 1 || bytes[i + 1] == 0))
-                return bytes.left(i);
-        }
-        return bytes.left(bytes.size() / unit * unit);
     }
 
     struct Property
@@ -425,18 +418,67 @@ namespace {
         return true;
     }
 
-    QVariant readValue(Cursor& in, const Column& col, const FieldDef& def)
+    // The length of a fixed-size string up to its first terminator.
+    qsizetype terminatedLength(const char* data, qsizetype size, int unit)
     {
-        QByteArray raw;
+        for (qsizetype i = 0; i + unit <= size; i += unit) {
+            if (data[i] == 0 && (unit == 1 || data[i + 1] == 0))
+                return i;
+        }
+        return size / unit * unit;
+    }
+
+    // Short texts that repeat down a column (province codes, postal codes) share one string,
+    // which saves an allocation per value. A column whose short texts rarely repeat stops using
+    // it.
+    class ShortTextCache
+    {
+    public:
+        static constexpr qsizetype kMaxBytes = 7;
+
+        template <typename Decode> QString text(const char* data, qsizetype size, Decode decode)
+        {
+            if (m_off || size > kMaxBytes)
+                return decode(data, size);
+            quint64 key = quint64(size) << 56;
+            for (qsizetype i = 0; i < size; ++i)
+                key |= quint64(uchar(data[i])) << (8 * i);
+            ++m_lookups;
+            const auto it = m_texts.constFind(key);
+            if (it != m_texts.constEnd()) {
+                ++m_hits;
+                return *it;
+            }
+            QString text = decode(data, size);
+            if (m_lookups >= 512 && m_hits * 4 < m_lookups) {
+                m_off = true;
+                m_texts.clear();
+            } else {
+                m_texts.insert(key, text);
+            }
+            return text;
+        }
+
+    private:
+        QHash<quint64, QString> m_texts;
+        qsizetype m_lookups = 0;
+        qsizetype m_hits = 0;
+        bool m_off = false;
+    };
+
+    // The value is decoded in place from the packet bytes: no copy of its bytes is made unless
+    // the value is a byte field.
+    QVariant readValue(Cursor& in, const Column& col, const FieldDef& def, ShortTextCache& texts)
+    {
+        qsizetype size = col.size;
         if (col.varying) {
             const quint64 length = in.unsignedInt(col.size);
             if (length > quint64(in.left()))
                 failDamaged();
-            raw = in.bytes(qsizetype(length));
-        } else {
-            raw = in.bytes(col.size);
+            size = qsizetype(length);
         }
-        Cursor v(raw.constData(), raw.size());
+        const char* const data = in.take(size);
+        Cursor v(data, size);
         auto damaged
             = [&]() -> QVariant { fail(QStringLiteral("valore non valido per il campo %1").arg(def.name)); };
         switch (col.type) {
@@ -453,21 +495,21 @@ namespace {
         case FieldType::LongWord:
             return qint64(v.unsignedInt(4));
         case FieldType::Boolean:
-            return raw.count('\0') != raw.size();
+            return std::any_of(data, data + size, [](char c) { return c != 0; });
         case FieldType::Single: {
             float f;
-            std::memcpy(&f, raw.constData(), 4);
+            std::memcpy(&f, data, 4);
             return double(f);
         }
         case FieldType::Float:
         case FieldType::Currency: {
             double d;
-            std::memcpy(&d, raw.constData(), 8);
+            std::memcpy(&d, data, 8);
             return d;
         }
         case FieldType::Bcd: {
             bool ok = false;
-            const double d = decodeBcd(raw, ok);
+            const double d = decodeBcd(QByteArray::fromRawData(data, size), ok);
             return ok ? QVariant(d) : damaged();
         }
         case FieldType::Date: {
@@ -482,7 +524,7 @@ namespace {
         }
         case FieldType::DateTime: {
             double ms;
-            std::memcpy(&ms, raw.constData(), 8);
+            std::memcpy(&ms, data, 8);
             if (!std::isfinite(ms) || std::fabs(ms) > 1e17)
                 return damaged();
             const qint64 total = qint64(std::llround(ms));
@@ -494,14 +536,16 @@ namespace {
         }
         case FieldType::String:
         case FieldType::Memo:
-            return fromCp1252(col.varying ? raw : upToTerminator(raw, 1));
+            return texts.text(data, col.varying ? size : terminatedLength(data, size, 1),
+                [](const char* d, qsizetype n) { return fromCp1252(d, n); });
         case FieldType::WideString:
         case FieldType::WideMemo:
-            return fromUtf16Le(col.varying ? raw : upToTerminator(raw, 2));
+            return texts.text(data, col.varying ? size : terminatedLength(data, size, 2),
+                [](const char* d, qsizetype n) { return fromUtf16Le(d, n); });
         case FieldType::Graphic:
         case FieldType::Blob:
         case FieldType::FormattedMemo:
-            return raw;
+            return QByteArray(data, size);
         }
         return {};
     }
@@ -844,6 +888,7 @@ bool readBinaryPacket(const QByteArray& bytes, DataPacket& packet, QString* erro
         if (qint64(rowCount) * qMax(columnCount, 1) > kMaxValues)
             fail(QStringLiteral("troppi dati"));
         result.rows.reserve(rowCount);
+        std::vector<ShortTextCache> texts(static_cast<std::size_t>(columnCount));
         for (quint32 r = 0; r < rowCount; ++r) {
             const quint8 state = in.u8();
             const auto* status = reinterpret_cast<const unsigned char*>(in.take(statusBytes));
@@ -851,7 +896,7 @@ bool readBinaryPacket(const QByteArray& bytes, DataPacket& packet, QString* erro
             for (int i = 0; i < columnCount; ++i) {
                 const int bits = (status[(2 * i) / 8] >> ((2 * i) % 8)) & 3;
                 if (bits == 0)
-                    row[i] = readValue(in, columns[std::size_t(i)], result.fields[i]);
+                    row[i] = readValue(in, columns[std::size_t(i)], result.fields[i], texts[std::size_t(i)]);
             }
             if (!(state & (1 | 2 | 32)))
                 result.rows.append(std::move(row));

@@ -46,6 +46,8 @@ struct IndexData
     QList<KeyPart> parts;
     bool resolved = false;
     bool built = false;
+    /// \c sorted is the stable sort of the physical order, not changed since.
+    bool pristine = false;
     std::vector<Record*> sorted;
 
     bool unique() const { return def.options.testAnyFlags(IndexOption::Primary | IndexOption::Unique); }
@@ -88,6 +90,8 @@ public:
 
     std::vector<std::unique_ptr<IndexData>> indexes;
     std::unique_ptr<IndexData> adhoc;
+    /// Sorted orders handed over by fromDataSet(), by key; valid while the records are unchanged.
+    std::vector<std::pair<QList<KeyPart>, std::vector<Record*>>> readyOrders;
     IndexData* activeIndex = nullptr;
 
     bool hasRange = false;
@@ -273,31 +277,109 @@ public:
         resolveIndex(ix);
         if (ix.built)
             return;
+        const QList<KeyPart>& parts = ix.parts;
+        const auto ready = std::find_if(
+            readyOrders.begin(), readyOrders.end(), [&parts](const auto& order) { return order.first == parts; });
+        if (ready != readyOrders.end()) {
+            if (ix.unique()) {
+                for (size_t i = 1; i < ready->second.size(); ++i) {
+                    if (detail::compareKeys(parts, *ready->second[i - 1], *ready->second[i]) == 0)
+                        keyViolation(ix);
+                }
+            }
+            ix.sorted = ready->second;
+            ix.built = true;
+            ix.pristine = true;
+            return;
+        }
         std::vector<Record*> sorted;
         sorted.reserve(physical.size());
         for (const RecordPtr& r : physical)
             sorted.push_back(r.get());
-        const QList<KeyPart>& parts = ix.parts;
-        std::stable_sort(sorted.begin(), sorted.end(),
-            [&parts](const Record* a, const Record* b) { return detail::compareKeys(parts, *a, *b) < 0; });
-        if (ix.unique()) {
-            for (size_t i = 1; i < sorted.size(); ++i) {
-                if (detail::compareKeys(parts, *sorted[i - 1], *sorted[i]) == 0)
-                    keyViolation(ix);
+        detail::ByteKeys keys;
+        if (detail::makeByteKeys(parts, sorted, keys)) {
+            // One sort over byte keys made once per record; equal keys keep physical order.
+            struct Entry
+            {
+                quint64 prefix;
+                quint32 index;
+                bool keyed;
+            };
+            std::vector<Entry> order(sorted.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = { keys.has(i) ? keys.prefix(i) : 0, quint32(i), keys.has(i) };
+            const auto compare = [&](const Entry& a, const Entry& b) {
+                if (!a.keyed || !b.keyed)
+                    return detail::compareKeys(parts, *sorted[a.index], *sorted[b.index]);
+                if (a.prefix != b.prefix)
+                    return a.prefix < b.prefix ? -1 : 1;
+                return keys.compare(a.index, b.index);
+            };
+            std::sort(order.begin(), order.end(), [&compare](const Entry& a, const Entry& b) {
+                const int c = compare(a, b);
+                return c < 0 || (c == 0 && a.index < b.index);
+            });
+            if (ix.unique()) {
+                for (size_t i = 1; i < order.size(); ++i) {
+                    if (compare(order[i - 1], order[i]) == 0)
+                        keyViolation(ix);
+                }
+            }
+            std::vector<Record*> byKey(sorted.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                byKey[i] = sorted[order[i].index];
+            sorted = std::move(byKey);
+        } else {
+            std::stable_sort(sorted.begin(), sorted.end(),
+                [&parts](const Record* a, const Record* b) { return detail::compareKeys(parts, *a, *b) < 0; });
+            if (ix.unique()) {
+                for (size_t i = 1; i < sorted.size(); ++i) {
+                    if (detail::compareKeys(parts, *sorted[i - 1], *sorted[i]) == 0)
+                        keyViolation(ix);
+                }
             }
         }
         ix.sorted = std::move(sorted);
         ix.built = true;
+        ix.pristine = true;
     }
 
     void invalidateIndexes(bool unresolve)
     {
+        readyOrders.clear();
         for (IndexData* ix : allIndexes()) {
             ix->built = false;
             ix->sorted.clear();
             ix->sorted.shrink_to_fit();
             if (unresolve)
                 ix->resolved = false;
+        }
+    }
+
+    // The sorted orders of \a donor, whose physical records correspond one to one, in order, to
+    // \a records, become ready orders of this dataset.
+    void takeOrders(const DataSetPrivate& donor, const std::vector<RecordPtr>& records)
+    {
+        readyOrders.clear();
+        if (donor.physical.size() != records.size())
+            return;
+        QHash<const Record*, Record*> counterpart;
+        for (IndexData* ix : donor.allIndexes()) {
+            if (!ix->built || !ix->pristine || !ix->resolved || ix->sorted.size() != records.size())
+                continue;
+            if (std::any_of(readyOrders.begin(), readyOrders.end(),
+                    [ix](const auto& order) { return order.first == ix->parts; }))
+                continue;
+            if (counterpart.isEmpty()) {
+                counterpart.reserve(qsizetype(records.size()));
+                for (size_t i = 0; i < records.size(); ++i)
+                    counterpart.insert(donor.physical[i].get(), records[i].get());
+            }
+            std::vector<Record*> order;
+            order.reserve(records.size());
+            for (const Record* r : ix->sorted)
+                order.push_back(counterpart.value(r));
+            readyOrders.emplace_back(ix->parts, std::move(order));
         }
     }
 
@@ -319,9 +401,11 @@ public:
 
     void indexInsert(Record* r)
     {
+        readyOrders.clear();
         for (IndexData* ix : allIndexes()) {
             if (!ix->built)
                 continue;
+            ix->pristine = false;
             if (!maintained(*ix)) {
                 ix->built = false;
                 ix->sorted.clear();
@@ -338,9 +422,11 @@ public:
 
     void indexRemove(Record* r)
     {
+        readyOrders.clear();
         for (IndexData* ix : allIndexes()) {
             if (!ix->built)
                 continue;
+            ix->pristine = false;
             if (!maintained(*ix)) {
                 ix->built = false;
                 ix->sorted.clear();
@@ -896,9 +982,11 @@ void DataSet::emptyDataSet()
     d->physical.clear();
     d->byId.clear();
     d->log.clear();
+    d->readyOrders.clear();
     for (IndexData* ix : d->allIndexes()) {
         ix->sorted.clear();
         ix->built = ix->resolved;
+        ix->pristine = ix->built;
     }
     d->cur = -1;
     d->bof = d->eof = true;
@@ -924,7 +1012,20 @@ DataPacket DataSet::toPacket() const
     return packet;
 }
 
-void DataSet::fromPacket(const DataPacket& packet)
+void DataSet::fromPacket(const DataPacket& packet) { load(packet, nullptr); }
+
+void DataSet::fromDataSet(const DataSet& source)
+{
+    if (&source == this) {
+        fromPacket(toPacket());
+        return;
+    }
+    load(source.toPacket(), &source);
+}
+
+// Loads \a packet; \a donor, when given, is the dataset the packet was taken from, whose values
+// need no conversion and whose sorted orders can be taken over where the fields are the same.
+void DataSet::load(const DataPacket& packet, const DataSet* donor)
 {
     close();
 
@@ -952,20 +1053,48 @@ void DataSet::fromPacket(const DataPacket& packet)
         return index < base ? d->fields[size_t(index)]->def() : added.at(index - base);
     };
 
+    // A row whose values are already in stored form, in the dataset's field order, is shared
+    // with the packet rather than converted value by value.
+    bool sameOrder = map.size() == total;
+    for (qsizetype j = 0; sameOrder && j < map.size(); ++j)
+        sameOrder = map.at(j) == j;
+    std::vector<const FieldDef*> defs;
+    std::vector<int> autoIncs;
+    for (int index = 0; index < total; ++index) {
+        defs.push_back(&defAt(index));
+        if (defs.back()->type == FieldType::AutoInc)
+            autoIncs.push_back(index);
+    }
+
+    // A donor's values are of its fields already; with the same fields they are taken as they are.
+    bool sameFields = donor && sameOrder;
+    for (qsizetype j = 0; sameFields && j < total; ++j)
+        sameFields = *defs[size_t(j)] == packet.fields.at(j);
+
     std::vector<RecordPtr> records;
     records.reserve(size_t(packet.rows.size()));
     qint64 highest = 0;
     for (const QVariantList& row : packet.rows) {
         auto r = std::make_shared<Record>();
-        r->values = QVariantList(total);
-        const qsizetype n = std::min(row.size(), map.size());
-        for (qsizetype j = 0; j < n; ++j) {
-            const int index = map.at(j);
-            const FieldDef& def = defAt(index);
-            QVariant v = convertValue(def, row.at(j));
-            if (def.type == FieldType::AutoInc && v.isValid())
-                highest = std::max(highest, v.toLongLong());
-            r->values[index] = std::move(v);
+        bool stored = sameOrder && row.size() == total;
+        for (qsizetype j = 0; stored && !sameFields && j < total; ++j)
+            stored = isStoredForm(*defs[size_t(j)], row.at(j));
+        if (stored) {
+            r->values = row;
+        } else {
+            r->values = QVariantList(total);
+            const qsizetype n = std::min(row.size(), map.size());
+            for (qsizetype j = 0; j < n; ++j) {
+                const int index = map.at(j);
+                r->values[index] = convertValue(*defs[size_t(index)], row.at(j));
+            }
+        }
+        for (const int index : autoIncs) {
+            const QVariant& v = r->values.at(index);
+            if (v.isValid())
+                highest = std::max(highest,
+                    v.metaType() == QMetaType::fromType<int>() ? qint64(*static_cast<const int*>(v.constData()))
+                                                               : v.toLongLong());
         }
         records.push_back(std::move(r));
     }
@@ -975,10 +1104,13 @@ void DataSet::fromPacket(const DataPacket& packet)
         d->fields.push_back(std::unique_ptr<Field>(new Field(this, int(d->fields.size()), def)));
     d->rebuildNameMap();
     d->invalidateIndexes(true);
+    d->byId.reserve(qsizetype(records.size()));
     for (RecordPtr& r : records) {
         r->id = d->nextId++;
         d->byId.insert(r->id, r.get());
     }
+    if (sameFields)
+        d->takeOrders(*donor->d, records);
     d->physical = std::move(records);
     d->autoInc = std::max({ packet.autoIncValue, highest + 1, qint64(1) });
     d->params = packet.params;

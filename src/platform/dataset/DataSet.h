@@ -180,6 +180,13 @@ public:
     /// one when that is higher. Throws DataSetError (InvalidValue) for a value that does not
     /// convert; the dataset is then closed.
     void fromPacket(const DataPacket& packet);
+    /// The same as fromPacket(source.toPacket()), at a fraction of the cost: the values are
+    /// shared with \a source rather than converted again, and where this dataset ends up with
+    /// the same fields as \a source, an index on the same key that \a source has sorted (and
+    /// not changed since) is taken over rather than sorted again, as long as the records of this
+    /// dataset do not change. The two datasets are independent afterwards: an edit of either
+    /// never shows in the other.
+    void fromDataSet(const DataSet& source);
     /// Reads a packet file in any form (detected by its first bytes) with fromPacket().
     /// Throws DataSetError (File) with the reader's message.
     void loadFromFile(const QString& path);
@@ -400,6 +407,7 @@ signals:
 private:
     friend class Field;
     friend class DataSetPrivate;
+    void load(const DataPacket& packet, const DataSet* donor);
     QVariant readFieldValue(int index) const;
     void writeFieldValue(Field& field, const QVariant& value);
 

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSetError.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -401,6 +402,54 @@ QVariant convertValue(const FieldDef& def, const QVariant& value)
     }
     }
     return {};
+}
+
+bool isStoredForm(const FieldDef& def, const QVariant& value)
+{
+    if (!value.isValid())
+        return true;
+    if (value.metaType() != valueMetaType(def.type))
+        return false;
+    switch (def.type) {
+    case FieldType::WideString:
+    case FieldType::WideMemo: {
+        const auto& text = *static_cast<const QString*>(value.constData());
+        return !text.isEmpty() && (def.type == FieldType::WideMemo || def.size <= 0 || text.size() <= def.size);
+    }
+    case FieldType::String:
+    case FieldType::Memo: {
+        const auto& text = *static_cast<const QString*>(value.constData());
+        if (text.isEmpty() || (def.type == FieldType::String && def.size > 0 && text.size() > def.size))
+            return false;
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return inCp1252(c.unicode()); });
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::ShortInt:
+    case FieldType::Byte:
+    case FieldType::Word:
+    case FieldType::LongWord:
+    case FieldType::LargeInt: {
+        const qint64 n = value.metaType() == QMetaType::fromType<qint64>()
+            ? *static_cast<const qint64*>(value.constData())
+            : *static_cast<const int*>(value.constData());
+        const IntRange range = rangeOf(def.type);
+        return n >= range.low && n <= range.high;
+    }
+    case FieldType::Boolean:
+        return true;
+    case FieldType::Date:
+        return static_cast<const QDate*>(value.constData())->isValid();
+    case FieldType::Time:
+        return static_cast<const QTime*>(value.constData())->isValid();
+    case FieldType::Graphic:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+        return !static_cast<const QByteArray*>(value.constData())->isEmpty();
+    default:
+        return false;
+    }
 }
 
 QString valueToString(FieldType type, const QVariant& value)

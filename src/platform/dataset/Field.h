@@ -128,6 +128,12 @@ private:
 /// \a def's field.
 QVariant convertValue(const FieldDef& def, const QVariant& value);
 
+/// True when \a value is already what convertValue(\a def, \a value) returns (null, or of the
+/// canonical type with its text within the field size, its integer within range, and so on), so
+/// that it may be stored as it is. It may answer false for some such values (fixed-point numbers,
+/// for one); the caller then converts. Never throws.
+bool isStoredForm(const FieldDef& def, const QVariant& value);
+
 /// The plain text of a canonical value of \a type (see Field::asString()).
 QString valueToString(FieldType type, const QVariant& value);
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
+#include <cstring>
 
 namespace dataset::detail {
 
@@ -44,6 +46,133 @@ namespace {
 
     template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+    int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+    // Printable ASCII is compared without the collator: each of these characters has one
+    // collation element, the same accent weight, and case as the only tertiary difference, so
+    // comparing weight by weight gives the collator's answer at a small fraction of its cost.
+    // The weights are read from the collator itself; a collator that does not behave that way on
+    // a few multi-character probes leaves every comparison to the collator.
+    constexpr char16_t kFirstFast = 0x20;
+    constexpr char16_t kLastFast = 0x7E;
+
+    struct AsciiWeights
+    {
+        bool valid = false;
+        quint8 primary[128] {};
+        quint8 tertiary[128] {};
+    };
+
+    enum class Ignorables { Skip, Keep };
+
+    // The collator's order of two texts when both are printable ASCII (apart from the characters
+    // passed over with Ignorables::Skip); nullopt otherwise.
+    std::optional<int> asciiCompare(
+        const AsciiWeights& w, QStringView a, QStringView b, bool caseInsensitive, Ignorables ignorables)
+    {
+        const bool skip = ignorables == Ignorables::Skip;
+        const QChar* p = a.data();
+        const QChar* const pEnd = p + a.size();
+        const QChar* q = b.data();
+        const QChar* const qEnd = q + b.size();
+        int tertiary = 0;
+        for (;;) {
+            if (skip) {
+                while (p != pEnd && isSortIgnorable(*p))
+                    ++p;
+                while (q != qEnd && isSortIgnorable(*q))
+                    ++q;
+            }
+            if (p == pEnd || q == qEnd)
+                break;
+            const char16_t x = p->unicode();
+            const char16_t y = q->unicode();
+            if (x < kFirstFast || x > kLastFast || y < kFirstFast || y > kLastFast)
+                return std::nullopt;
+            if (w.primary[x] != w.primary[y])
+                return w.primary[x] < w.primary[y] ? -1 : 1;
+            if (tertiary == 0 && w.tertiary[x] != w.tertiary[y])
+                tertiary = w.tertiary[x] < w.tertiary[y] ? -1 : 1;
+            ++p;
+            ++q;
+        }
+        // The longer text decides only if what is left of it is printable ASCII too (anything
+        // else might be ignorable for the collator).
+        const QChar* rest = p != pEnd ? p : q;
+        const QChar* const restEnd = p != pEnd ? pEnd : qEnd;
+        bool longer = false;
+        for (; rest != restEnd; ++rest) {
+            if (skip && isSortIgnorable(*rest))
+                continue;
+            if (rest->unicode() < kFirstFast || rest->unicode() > kLastFast)
+                return std::nullopt;
+            longer = true;
+        }
+        if (longer)
+            return p != pEnd ? 1 : -1;
+        return caseInsensitive ? 0 : tertiary;
+    }
+
+    AsciiWeights deriveAsciiWeights()
+    {
+        const QCollator& sensitive = collator(false);
+        const QCollator& insensitive = collator(true);
+        const auto text = [](char16_t c) { return QString(QChar(c)); };
+        std::vector<char16_t> chars;
+        for (char16_t c = kFirstFast; c <= kLastFast; ++c)
+            chars.push_back(c);
+        std::stable_sort(chars.begin(), chars.end(),
+            [&](char16_t a, char16_t b) { return sensitive.compare(text(a), text(b)) < 0; });
+        AsciiWeights w;
+        int rank = 1;
+        int inGroup = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i > 0 && insensitive.compare(text(chars[i - 1]), text(chars[i])) != 0) {
+                ++rank;
+                inGroup = 0;
+            } else if (i > 0) {
+                ++inGroup;
+                // Only a lower-case letter and its capital may share a primary weight.
+                if (inGroup > 1 || QChar(chars[i]).toLower() != QChar(chars[i - 1]))
+                    return {};
+            }
+            w.primary[chars[i]] = quint8(rank);
+            w.tertiary[chars[i]] = quint8(inGroup);
+        }
+        w.valid = true;
+
+        static const char* const probes[][2] = {
+            { "ab", "Ab" }, { "aB", "Ab" }, { "Ab", "b" }, { "a b", "ab" }, { "a", "a " },
+            { "A", "ab" }, { "1a", "a1" }, { "x-y", "xy" }, { "Co.", "co" }, { "ZZ", "zz z" },
+        };
+        for (const auto& probe : probes) {
+            const QString a = QString::fromLatin1(probe[0]);
+            const QString b = QString::fromLatin1(probe[1]);
+            for (const bool ci : { false, true }) {
+                for (const auto& [x, y] : { std::pair { a, b }, std::pair { b, a } }) {
+                    const std::optional<int> fast = asciiCompare(w, x, y, ci, Ignorables::Keep);
+                    if (!fast || *fast != sign(collator(ci).compare(x, y)))
+                        return {};
+                }
+            }
+        }
+        return w;
+    }
+
+    const AsciiWeights& asciiWeights()
+    {
+        static const AsciiWeights weights = deriveAsciiWeights();
+        return weights;
+    }
+
+    std::optional<int> fastCompare(QStringView a, QStringView b, bool caseInsensitive, Ignorables ignorables)
+    {
+        const AsciiWeights& w = asciiWeights();
+        if (!w.valid)
+            return std::nullopt;
+        return asciiCompare(w, a, b, caseInsensitive, ignorables);
+    }
+
     const QCollatorSortKey& sortKeyOf(const Record& record, int field, bool caseInsensitive)
     {
         if (!record.sortKeys)
@@ -54,6 +183,15 @@ namespace {
         if (!slot)
             slot.emplace(collator(caseInsensitive).sortKey(stripForSort(record.values.at(field).toString())));
         return *slot;
+    }
+
+    // The text of a text value without a copy (values of text fields hold a QString).
+    const QString& textOf(const QVariant& value, QString& scratch)
+    {
+        if (value.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString*>(value.constData());
+        scratch = value.toString();
+        return scratch;
     }
 
     bool isTextKey(FieldType type) { return isTextType(type); }
@@ -70,13 +208,16 @@ const QCollator& collator(bool caseInsensitive)
 int compareText(const QString& a, const QString& b, bool caseInsensitive)
 {
     const QCollator& c = collator(caseInsensitive);
-    const int primary = c.compare(stripForSort(a), stripForSort(b));
-    if (primary != 0)
-        return primary < 0 ? -1 : 1;
+    std::optional<int> primary = fastCompare(a, b, caseInsensitive, Ignorables::Skip);
+    if (!primary)
+        primary = sign(c.compare(stripForSort(a), stripForSort(b)));
+    if (*primary != 0)
+        return *primary;
     if (a == b)
         return 0;
-    const int full = c.compare(a, b);
-    return full < 0 ? -1 : (full > 0 ? 1 : 0);
+    if (const std::optional<int> full = fastCompare(a, b, caseInsensitive, Ignorables::Keep))
+        return *full;
+    return sign(c.compare(a, b));
 }
 
 int compareValues(FieldType type, const QVariant& a, const QVariant& b, bool caseInsensitive)
@@ -126,16 +267,20 @@ int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, i
         const QVariant& y = b.values.at(part.field);
         int c = 0;
         if (isTextKey(part.type) && x.isValid() && y.isValid()) {
-            c = sortKeyOf(a, part.field, part.caseInsensitive)
-                    .compare(sortKeyOf(b, part.field, part.caseInsensitive));
-            c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-            if (c == 0) {
-                const QString sx = x.toString();
-                const QString sy = y.toString();
-                if (sx != sy) {
-                    const int full = collator(part.caseInsensitive).compare(sx, sy);
-                    c = full < 0 ? -1 : (full > 0 ? 1 : 0);
-                }
+            QString scratchX;
+            QString scratchY;
+            const QString& sx = textOf(x, scratchX);
+            const QString& sy = textOf(y, scratchY);
+            if (const std::optional<int> fast = fastCompare(sx, sy, part.caseInsensitive, Ignorables::Skip))
+                c = *fast;
+            else
+                c = sign(sortKeyOf(a, part.field, part.caseInsensitive)
+                             .compare(sortKeyOf(b, part.field, part.caseInsensitive)));
+            if (c == 0 && sx != sy) {
+                if (const std::optional<int> full = fastCompare(sx, sy, part.caseInsensitive, Ignorables::Keep))
+                    c = *full;
+                else
+                    c = sign(collator(part.caseInsensitive).compare(sx, sy));
             }
         } else {
             c = compareValues(part.type, x, y, part.caseInsensitive);
@@ -144,6 +289,138 @@ int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, i
             return part.descending ? -c : c;
     }
     return 0;
+}
+
+namespace {
+
+    // Byte key of a text: the primary weights, then (case-sensitive) the case weights, of the
+    // text without the ignorable characters and then of the whole text, each run closed by 0x01
+    // (weights are written from 0x02 on). Returns false for a text the fast order cannot take.
+    bool appendTextKey(std::vector<unsigned char>& out, const AsciiWeights& w, QStringView text, bool caseInsensitive)
+    {
+        qsizetype kept = 0;
+        for (const QChar ch : text) {
+            if (ch.unicode() < kFirstFast || ch.unicode() > kLastFast)
+                return false;
+            if (!isSortIgnorable(ch))
+                ++kept;
+        }
+        const size_t levels = caseInsensitive ? 1 : 2;
+        const size_t base = out.size();
+        out.resize(base + levels * size_t(kept + 1) + levels * size_t(text.size() + 1));
+        unsigned char* strippedPrimary = out.data() + base;
+        unsigned char* strippedCase = strippedPrimary + kept + 1;
+        unsigned char* fullPrimary = strippedPrimary + levels * size_t(kept + 1);
+        unsigned char* fullCase = fullPrimary + text.size() + 1;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            const unsigned char primary = w.primary[c] + 1;
+            const unsigned char tertiary = w.tertiary[c] + 2;
+            *fullPrimary++ = primary;
+            if (!caseInsensitive)
+                *fullCase++ = tertiary;
+            if (!isSortIgnorable(ch)) {
+                *strippedPrimary++ = primary;
+                if (!caseInsensitive)
+                    *strippedCase++ = tertiary;
+            }
+        }
+        *strippedPrimary = 1;
+        *fullPrimary = 1;
+        if (!caseInsensitive) {
+            *strippedCase = 1;
+            *fullCase = 1;
+        }
+        return true;
+    }
+
+    void appendInteger(std::vector<unsigned char>& out, qint64 n)
+    {
+        const quint64 u = quint64(n) ^ (quint64(1) << 63);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.push_back((u >> shift) & 0xFF);
+    }
+
+} // namespace
+
+quint64 ByteKeys::prefix(size_t i) const
+{
+    const qsizetype length = std::min<qsizetype>(starts[i + 1] - starts[i], 8);
+    quint64 p = 0;
+    for (qsizetype k = 0; k < 8; ++k)
+        p = (p << 8) | (k < length ? bytes[size_t(starts[i] + k)] : 0);
+    return p;
+}
+
+int ByteKeys::compare(size_t i, size_t j) const
+{
+    const qsizetype lengthI = starts[i + 1] - starts[i];
+    const qsizetype lengthJ = starts[j + 1] - starts[j];
+    const int c = std::memcmp(bytes.data() + starts[i], bytes.data() + starts[j], size_t(std::min(lengthI, lengthJ)));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return lengthI < lengthJ ? -1 : (lengthI > lengthJ ? 1 : 0);
+}
+
+bool makeByteKeys(const QList<KeyPart>& parts, const std::vector<Record*>& records, ByteKeys& keys)
+{
+    const AsciiWeights& w = asciiWeights();
+    if (!w.valid)
+        return false;
+    for (const KeyPart& part : parts) {
+        if (part.descending)
+            return false;
+        switch (part.type) {
+        case FieldType::Bcd:
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::Single:
+        case FieldType::Time:
+        case FieldType::DateTime:
+        case FieldType::Graphic:
+        case FieldType::Blob:
+        case FieldType::FormattedMemo:
+            return false;
+        default:
+            break;
+        }
+    }
+    keys.bytes.clear();
+    keys.bytes.reserve(records.size() * 32);
+    keys.starts.assign(1, 0);
+    keys.starts.reserve(records.size() + 1);
+    keys.made.assign(records.size(), true);
+    QString scratch;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = *records[i];
+        for (const KeyPart& part : parts) {
+            const QVariant& v = r.values.at(part.field);
+            // Nulls first.
+            if (!v.isValid()) {
+                keys.bytes.push_back(1);
+                continue;
+            }
+            keys.bytes.push_back(2);
+            if (isTextType(part.type)) {
+                if (!appendTextKey(keys.bytes, w, textOf(v, scratch), part.caseInsensitive)) {
+                    keys.made[i] = false;
+                    break;
+                }
+            } else if (part.type == FieldType::Boolean) {
+                keys.bytes.push_back(v.toBool() ? 1 : 0);
+            } else if (part.type == FieldType::Date) {
+                appendInteger(keys.bytes, v.toDate().toJulianDay());
+            } else {
+                appendInteger(keys.bytes,
+                    v.metaType() == QMetaType::fromType<int>() ? qint64(*static_cast<const int*>(v.constData()))
+                                                               : v.toLongLong());
+            }
+        }
+        if (!keys.made[i])
+            keys.bytes.resize(size_t(keys.starts.back()));
+        keys.starts.push_back(qsizetype(keys.bytes.size()));
+    }
+    return true;
 }
 
 } // namespace dataset::detail

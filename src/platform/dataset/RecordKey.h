@@ -4,6 +4,7 @@
 
 #include "platform/dataset/FieldDef.h"
 
+#include <QByteArray>
 #include <QCollator>
 #include <QList>
 #include <QVariant>
@@ -33,6 +34,8 @@ struct KeyPart
     FieldType type = FieldType::Integer;
     bool descending = false;
     bool caseInsensitive = false;
+
+    friend bool operator==(const KeyPart&, const KeyPart&) = default;
 };
 
 /// The Italian collator used for text keys (case-sensitive or not).
@@ -48,4 +51,25 @@ int compareValues(FieldType type, const QVariant& a, const QVariant& b, bool cas
 /// Compares the first \a partCount parts (all when negative) of the keys of two records.
 int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, int partCount = -1);
 
+/// The keys of many records as byte strings, for sorting them at once: the plain byte order of
+/// two keys is the order compareKeys() gives the two records, and equal keys are equal bytes.
+/// A record whose key cannot be written so (a text outside printable ASCII) has none and is
+/// compared with compareKeys().
+struct ByteKeys
+{
+    std::vector<unsigned char> bytes;
+    std::vector<qsizetype> starts; ///< key i is bytes[starts[i], starts[i + 1])
+    std::vector<bool> made; ///< whether record i has a key
+
+    bool has(size_t i) const { return made[i]; }
+    int compare(size_t i, size_t j) const;
+    /// The first eight bytes of key i as a number, zeros after its end: two keys whose prefixes
+    /// differ are in the order of their prefixes.
+    quint64 prefix(size_t i) const;
+};
+
+/// Makes the byte keys of \a records (in that order) into \a keys. Returns false, with \a keys
+/// in no particular state, when the key parts do not allow them: a descending part, a type other
+/// than text, integer, boolean and date, or a collator that does not order ASCII in the usual way.
+bool makeByteKeys(const QList<KeyPart>& parts, const std::vector<Record*>& records, ByteKeys& keys);
 } // namespace dataset::detail

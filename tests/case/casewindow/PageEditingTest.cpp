@@ -1,6 +1,8 @@
 #include "CaseWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -87,6 +89,53 @@ TEST_F(CaseWindowTest, FieldsTypedOnSeveralPagesSurviveSaveAndReopen)
     ASSERT_EQ(cadastral->recordCount(), 1);
     EXPECT_EQ(cadastral->fieldByName(QStringLiteral("TIPO"))->asInteger(), 2) << "the kind of the sub-page shown";
     EXPECT_EQ(cadastral->fieldByName(QStringLiteral("DESCRIZIONE"))->asString(), QStringLiteral("Visura storica"));
+}
+
+} // namespace
+
+namespace {
+
+// The window's rules find the controls the real pages build.
+TEST_F(CaseWindowTest, RulesActOnTheRealPages)
+{
+    TPraticaForm* pratica = newCase();
+    ASSERT_TRUE(pratica);
+    pratica->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pratica));
+    auto control = [pratica](const char* name) { return pratica->findChild<QWidget*>(QString::fromLatin1(name)); };
+
+    pratica->navigationBar()->link(QStringLiteral("dxNavBar1ItemCOMMITTENTI"))->click();
+    pratica->Trafficator(5, {});
+    ASSERT_TRUE(control("dxLayoutControlSOGGETTIGroupDETTAGLIO"));
+    EXPECT_TRUE(control("dxLayoutControlSOGGETTIGroupDETTAGLIO")->isVisible());
+    setText(pratica->ClientDataSetSOGGETTI, "NATURA", QStringLiteral("PERSONA GIURIDICA"));
+    pratica->ClientDataSetSOGGETTI->first();
+    ASSERT_TRUE(control("cxPageControlDETTAGLIOSOGGETTO"));
+    EXPECT_EQ(control("cxPageControlDETTAGLIOSOGGETTO")->property("currentIndex").toInt(), 1);
+
+    choose(pratica, 2); // properties
+    pratica->Trafficator(5, {});
+    setText(pratica->ClientDataSetIMMOBILI, "CATASTO", QStringLiteral("CT"));
+    ASSERT_TRUE(control("dxLayoutControlIMMOBILIItemQUALITA"));
+    EXPECT_TRUE(control("dxLayoutControlIMMOBILIItemQUALITA")->isVisible());
+    EXPECT_FALSE(control("dxLayoutControlIMMOBILIItemUBICAZIONE")->isVisible());
+    const auto* size = control("dxLayoutControlIMMOBILIItemCONSISTENZA");
+    ASSERT_TRUE(size);
+    const auto* caption = qobject_cast<const QLabel*>(size) ? qobject_cast<const QLabel*>(size)
+                                                            : size->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QStringLiteral("Superficie, m²:"));
+
+    setText(pratica->ClientDataSetDATI, "COSTIURBANISTICA", 250.0);
+    setText(pratica->ClientDataSetDATI, "ATTESTAZIONEURBANISTICA", 4);
+    setText(pratica->ClientDataSetDATI, "CHECKANALISIAMBIENTALE", 2);
+    choose(pratica, 19); // conclusions
+    EXPECT_TRUE(control("dxLayoutItemCOSTIURBANISTICA_G")->isVisible());
+    EXPECT_FALSE(control("dxLayoutItemCOSTILEGALE_G")->isVisible());
+    EXPECT_FALSE(control("dxLayoutAutoCreatedGroupAMBIENTALE_G")->isVisible());
+    auto* total = pratica->findChild<QLineEdit*>(QStringLiteral("cxTextEditTOTALECOSTI"));
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), QStringLiteral("250,00"));
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void CaseFixture::appendRecord(DataSet& ds, const QList<std::pair<QString, QVari
 
 CasePageSet::CasePageSet(const PraticaDatasets& datasets)
 {
-    m_pages = createCasePages();
+    m_pages = createCasePages(nullptr);
     for (CasePage* page : std::as_const(m_pages))
         page->bind(datasets);
 }

@@ -36,8 +36,8 @@ private:
     QHash<QString, dataset::DataSet*> m_byFile;
 };
 
-/// The main case pages, created by createCasePages() as windows of their own and bound, found
-/// by class name ("PropertiesPage").
+/// Every case page, created by createCasePages() as windows of their own and bound, found by
+/// class name ("PropertiesPage").
 class CasePageSet
 {
 public:

@@ -1,5 +1,5 @@
-// Every field of the five files these pages show has an editor bound to it, except the fields
-// listed below, each with the reason it has none here.
+// Every field of the five files of the main pages has an editor bound to it on some page of the
+// case window, except the fields listed below, each with the reason it has none.
 
 #include "CaseFixture.h"
 #include "case/CasePage.h"
@@ -79,8 +79,9 @@ TEST_F(FieldCoverageTest, EveryFieldHasAnEditorOrAReason)
         unbound.insert(key(QString::fromLatin1(u.file), QString::fromLatin1(u.field)));
 
     // The cadastral notes editor is bound to the notes of the sub-page shown, one at a time.
-    const QSet<QString> followSubPage { key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI1"_qs), key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI2"_qs),
-        key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI3"_qs), key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI4"_qs) };
+    const QSet<QString> followSubPage { key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI1"_qs),
+        key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI2"_qs), key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI3"_qs),
+        key(u"DATI.XML"_qs, u"NOTEIPOCATASTALI4"_qs) };
     for (const char* fileName : pageFiles) {
         const caseschema::CaseFileSchema* file = caseschema::findCaseFile(QString::fromLatin1(fileName));
         ASSERT_NE(file, nullptr) << fileName;

@@ -318,7 +318,8 @@ TEST_F(PageLayoutTest, ButtonsAreInPlace)
              std::pair { "SubjectsPage", "cxDBBlobEditNOTEPG" } }) {
         auto* memo = find<PageMemoEdit>(page, name);
         ASSERT_NE(memo, nullptr) << name;
-        EXPECT_EQ(memo->findChildren<QToolButton*>(QStringLiteral("ButtonModificaAvanzata")).size(), 1)
+        EXPECT_EQ(
+            memo->findChildren<QToolButton*>(QString::fromLatin1(name) + QStringLiteral("Button1")).size(), 1)
             << name;
         EXPECT_EQ(memo->ensureAdvancedEditButton()->toolTip(), QStringLiteral("Modifica avanzata"));
         EXPECT_EQ(memo->buttonCount(), 1) << name;

@@ -4,6 +4,7 @@
 #include "CaseFixture.h"
 #include "case/CasePage.h"
 #include "case/PageFileList.h"
+#include "case/PageItem.h"
 #include "case/RegisterPage.h"
 #include "platform/dataset/DataSet.h"
 
@@ -216,6 +217,30 @@ TEST_P(PageScreenshotTest, RendersThePage)
     QDir().mkpath(dir);
     const QPixmap shot = page->grab();
     EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + QLatin1String(GetParam()) + QStringLiteral(".png")));
+
+    // A land-register parcel, as the window's rules show it.
+    if (QString::fromLatin1(GetParam()) == QLatin1String("PropertiesPage")) {
+        CaseFixture::appendRecord(*fixture.datasets.IMMOBILI,
+            { { QStringLiteral("ORDINE"), 3 }, { QStringLiteral("CATASTO"), QStringLiteral("CT") },
+                { QStringLiteral("FOGLIO"), QStringLiteral("4") },
+                { QStringLiteral("MAPPALE"), QStringLiteral("88") },
+                { QStringLiteral("CLASSE"), QStringLiteral("2") },
+                { QStringLiteral("CONSISTENZA"), QStringLiteral("1.250") },
+                { QStringLiteral("RENDITA"), 9.68 }, { QStringLiteral("RAL"), 5.81 },
+                { QStringLiteral("UBICAZIONE"), QStringLiteral("SEMINATIVO") },
+                { QStringLiteral("ZONATESTO"), QStringLiteral("Zona E1 - agricola") },
+                { QStringLiteral("DIRITTO"), QStringLiteral("NUDA PROPRIETA'") },
+                { QStringLiteral("DIVENDO"), 1 }, { QStringLiteral("DIVORE"), 2 },
+                { QStringLiteral("ETA"), 67 } });
+        for (const char* name : { "dxLayoutControlIMMOBILIItemQUALITA",
+                 "dxLayoutControlIMMOBILIItemZONAURBANISTICA", "dxLayoutControlIMMOBILIItemRAL" })
+            page->findChild<QWidget*>(QString::fromLatin1(name))->show();
+        page->findChild<QWidget*>(QStringLiteral("dxLayoutControlIMMOBILIItemUBICAZIONE"))->hide();
+        page->findChild<PageItem*>(QStringLiteral("dxLayoutControlIMMOBILIItemCONSISTENZA"))
+            ->setCaption(QStringLiteral("Superficie, m²:"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->grab().save(dir + QStringLiteral("/PropertiesPage-land.png")));
+    }
 
     // The legal-person sub-page, as the window shows it for the company.
     if (QString::fromLatin1(GetParam()) == QLatin1String("SubjectsPage")) {

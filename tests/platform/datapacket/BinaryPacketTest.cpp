@@ -225,6 +225,27 @@ DataPacket everyType()
     return packet;
 }
 
+// Short texts that repeat down a column are read once and shared; texts that do not repeat, and
+// texts of other lengths with the same first bytes, still read back as they were written.
+TEST(BinaryPacket, RepeatedAndUniqueShortTextsReadBack)
+{
+    DataPacket packet;
+    packet.fields = { ansiString("PROVINCIA", 2), wideString("CAP", 5), ansiString("CODICE", 8),
+        wideString("COMUNE", 40) };
+    const char* const provinces[] = { "PD", "P", "RM", "MI", "M" };
+    for (int i = 0; i < 2000; ++i) {
+        packet.rows.append({ QString::fromLatin1(provinces[i % 5]),
+            i % 7 == 0 ? QVariant() : QVariant(QString::number(10000 + (i % 300) * (i % 2 == 0 ? 1 : 7))),
+            QStringLiteral("Z%1").arg(i, i % 2 == 0 ? 6 : 7, 10, QLatin1Char('0')),
+            QStringLiteral("CITTÀ %1").arg(i % 40) });
+    }
+    DataPacket back;
+    ASSERT_TRUE(readBinaryPacket(writeBinaryPacket(packet), back));
+    ASSERT_EQ(back.rows.size(), packet.rows.size());
+    for (qsizetype i = 0; i < packet.rows.size(); ++i)
+        ASSERT_EQ(back.rows[i], packet.rows[i]) << "row " << i;
+}
+
 // Hostile bytes: every prefix and many damaged copies of a real packet are read without a crash
 // (and without a hang or runaway allocation); a prefix never reads as the whole packet.
 TEST(BinaryPacket, SurvivesTruncationAndDamage)

@@ -117,6 +117,52 @@ INSTANTIATE_TEST_SUITE_P(Conversions, FieldReject,
         RejectCase { "bool_from_words", boolean("A"), QStringLiteral("forse") }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StoredFormCase
+{
+    const char* name;
+    FieldDef def;
+    QVariant value;
+    bool stored;
+};
+
+void PrintTo(const StoredFormCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldStoredForm : public ::testing::TestWithParam<StoredFormCase>
+{
+};
+
+// A value said to be in stored form is what the conversion makes of it; the others convert.
+TEST_P(FieldStoredForm, AgreesWithTheConversion)
+{
+    const StoredFormCase& c = GetParam();
+    EXPECT_EQ(isStoredForm(c.def, c.value), c.stored);
+    if (c.stored) {
+        const QVariant converted = convertValue(c.def, c.value);
+        EXPECT_EQ(converted, c.value);
+        EXPECT_EQ(converted.metaType(), c.value.metaType());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FieldStoredForm,
+    ::testing::Values(StoredFormCase { "null", wideString("A", 5), QVariant(), true },
+        StoredFormCase { "wide_text_within_size", wideString("A", 5), QStringLiteral("abcde"), true },
+        StoredFormCase { "wide_text_too_long", wideString("A", 5), QStringLiteral("abcdef"), false },
+        StoredFormCase { "empty_text", wideString("A", 5), QStringLiteral(""), false },
+        StoredFormCase { "ansi_text_in_cp1252", ansiString("A", 5), QStringLiteral("€è"), true },
+        StoredFormCase { "ansi_text_outside_cp1252", ansiString("A", 5), QStringLiteral("Ł"), false },
+        StoredFormCase { "ansi_text_too_long", ansiString("A", 2), QStringLiteral("abc"), false },
+        StoredFormCase { "memo_of_any_length", wideMemo("A"), QString(300, QLatin1Char('x')), true },
+        StoredFormCase { "integer_as_text", integer("A"), QStringLiteral("12"), false },
+        StoredFormCase { "small_integer_in_range", smallInt("A"), 32767, true },
+        StoredFormCase { "small_integer_out_of_range", smallInt("A"), 40000, false },
+        StoredFormCase { "large_integer_as_int", makeField("A", FieldType::LargeInt), 5, false },
+        StoredFormCase { "boolean", boolean("A"), true, true },
+        StoredFormCase { "date", date("A"), QDate(2020, 2, 29), true },
+        StoredFormCase { "invalid_date", date("A"), QDate(), false },
+        StoredFormCase { "fixed_point_always_converts", dec2("A"), 1.25, false },
+        StoredFormCase { "empty_picture", picture("A"), QByteArray(), false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Field, TextForPeopleFollowsTheItalianLocale)
 {
     DataSet ds;
