@@ -5,12 +5,14 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStandardItemModel>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
 #include "case/core/AnalysisRules.h"
+#include "case/core/AttachmentFiles.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseFiles.h"
@@ -205,6 +208,7 @@ TPraticaForm::TPraticaForm(QWidget* parent)
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
+    creaActionList1();
 
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
@@ -537,46 +541,6 @@ void TPraticaForm::ScongelaTutto(bool lParziale)
     }
 }
 
-void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
-{
-    Q_UNUSED(cFileName);
-    const casenav::PageInfo* page = casenav::pageInfo(currentTabSheet());
-    dataset::DataSet* ds = page && page->listDataSet
-        ? casenav::dataSetByKey(datasets(), QString::fromLatin1(page->listDataSet))
-        : nullptr;
-    if (!ds || !ds->isActive())
-        return;
-    try {
-        switch (nAction) {
-        case 5: { // append
-            ds->append();
-            if (ds == ClientDataSetSOGGETTI || ds == ClientDataSetIPOCATASTALE) {
-                const QWidget* grid
-                    = findChild<QWidget*>(ds == ClientDataSetSOGGETTI ? cc::cxGridSOGGETTI : cc::cxGridIPOCATASTALE);
-                const int tag = grid ? grid->property(cc::kTagProperty).toInt() : 0;
-                if (dataset::Field* tipo = ds->findField(u"TIPO"_s))
-                    tipo->setAsInteger(ds == ClientDataSetIPOCATASTALE ? cadastralSubPageShown() + 1 : tag + 1);
-            }
-            ds->post();
-            if (ds->findField(u"ORDINE"_s) && ds->findField(u"IDUNICO"_s))
-                Routine::CopiaValoreCampo(*ds, u"IDUNICO"_s, u"ORDINE"_s);
-            break;
-        }
-        case 7: // delete
-            if (!ds->isEmpty() && ChiediSiNo(u"Eliminare il record selezionato?"_s, MessageButton::No))
-                ds->deleteRecord();
-            break;
-        case 10: // undo
-            ds->undoLastChange(true);
-            break;
-        default:
-            break;
-        }
-    } catch (const dataset::DataSetError& e) {
-        MostraErrore(e.message());
-    }
-}
-
 // --- Dataset handlers ---------------------------------------------------------------------------
 
 void TPraticaForm::ClientDataSetAfterPost(dataset::DataSet* dataSet)
@@ -649,11 +613,21 @@ void TPraticaForm::AggiornaImmagineDocFoto()
 
 void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
 {
-    // The attachment list of the current record is filled by the attachment commands; until
-    // they exist the list stays as the page made it.
-    Q_UNUSED(gridName);
-    Q_UNUSED(dataSet);
-    Q_UNUSED(prefix);
+    auto* view = findChild<QAbstractItemView*>(gridName);
+    auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
+    if (!model)
+        return;
+    model->removeRows(0, model->rowCount());
+    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+        return;
+    const dataset::Field* id = dataSet->findField(u"IDUNICO"_s);
+    if (!id || id->isNull())
+        return;
+    // Column 0 the name shown, column 1 the full path.
+    for (const QString& path : attachments::filesOf(cArchivioPath, prefix, id->asLargeInt())) {
+        const QString name = QFileInfo(path).fileName();
+        model->appendRow({ new QStandardItem(attachments::shownName(name, prefix)), new QStandardItem(path) });
+    }
 }
 
 void TPraticaForm::AggiornaRegistroDocumenti()

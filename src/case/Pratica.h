@@ -12,8 +12,10 @@
 #include "frame/CaseWindow.h"
 #include "platform/dataset/DataSet.h"
 
+class ActionShortcutScope;
 class CasePage;
 class NavigationBar;
+class QAction;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -110,6 +112,44 @@ public:
     /// first record.
     void ScongelaTutto(bool lParziale = false);
 
+    /// \name Numbered actions and record editing (PraticaAzioni.cpp)
+    ///@{
+    /// `ActionList1`: the numbered actions, entry i being number i + 1 (caseactions::caseActions()).
+    QList<QAction*> ActionList1;
+    /// The subject clipboard `ClientDataSetSOGGETTICOPIA` of the main window, shared by the case
+    /// windows (not owned). Without one the windows share a clipboard of their own.
+    void setSubjectClipboard(dataset::DataSet* clipboard) { m_subjectClipboard = clipboard; }
+    dataset::DataSet* subjectClipboard() const;
+    void ActionTagliaExecute(QObject* Sender);
+    void ActionDuplicaExecute(QObject* Sender);
+    void ActionAppendiExecute(QObject* Sender);
+    void ActionInserisciExecute(QObject* Sender);
+    void ActionEliminaExecute(QObject* Sender);
+    void ActionSpostaSuExecute(QObject* Sender);
+    void ActionUNDOExecute(QObject* Sender);
+    void ActionAppendiArchivioExecute(QObject* Sender);
+    void ActionVISUALIZZAEDITORExecute(QObject* Sender);
+    void ActionRinominaExecute(QObject* Sender);
+    void ActionRicercaImmobileExecute(QObject* Sender);
+    void ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender);
+    void ActionStampaDocDaRichiedereAcquirenteExecute(QObject* Sender);
+    void ActionInserisciArchivioProfessionistaExecute(QObject* Sender);
+    /// The actions whose subject is not part of the program yet show caseactions::AzioneNonDisponibile().
+    void ActionStampaBrogliaccioImmobiliExecute(QObject* Sender);
+    void ActionEsportaBrogliaccioXLSExecute(QObject* Sender);
+    void ActionImportaVisuraPDFExecute(QObject* Sender);
+    void ActionImportaVisuraXMLExecute(QObject* Sender);
+    void ActionImportazioneZELTExecute(QObject* Sender);
+    void ActionImportazioneTecnicoZELTExecute(QObject* Sender);
+    void ActionImportaTOLVExecute(QObject* Sender);
+    void ActionStampaFascicoloExecute(QObject* Sender);
+    void ActionComposizioneTestiBaseExecute(QObject* Sender);
+    void ActionImportazioneDaAltraPraticaKR6Execute(QObject* Sender);
+    void ActionImportaKR1Execute(QObject* Sender);
+    void ActionImportaKR3Execute(QObject* Sender);
+    void ActionComponiRelazioneExecute(QObject* Sender);
+    ///@}
+
     /// The after-post handler: marks the case modified and refreshes the dataset's detail group.
     void ClientDataSetAfterPost(dataset::DataSet* dataSet);
     void ClientDataSetIMMOBILIAfterDelete(dataset::DataSet* dataSet);
@@ -164,8 +204,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    /// Until the editing actions exist, append (5), delete (7) and undo (10) work on the list of
-    /// the page shown; the other numbers do nothing.
+    /// Runs action \a nAction of ActionList1 after giving it \a cFileName as its hint (its status
+    /// tip) (PraticaAzioni.cpp).
     void eseguiAzione(int nAction, const QString& cFileName) override;
 
 private:
@@ -181,6 +221,7 @@ private:
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
     void showHelp();
+    void creaActionList1();
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;
@@ -193,4 +234,6 @@ private:
     QPointer<QWidget> m_dropDetail;
     bool m_loaded = false;
     bool m_shown = false;
+    QPointer<dataset::DataSet> m_subjectClipboard;
+    ActionShortcutScope* m_shortcutScope = nullptr;
 };

@@ -49,8 +49,8 @@ namespace {
     // The other entry of folder whose name equals fileName ignoring case (not `self`), if any.
     bool nameTakenByOther(const QString& folder, const QString& fileName, const QString& self)
     {
-        const QStringList names = QDir(folder).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names
+            = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             if (name != self && name.compare(fileName, Qt::CaseInsensitive) == 0)
                 return true;
@@ -89,10 +89,7 @@ QString attachmentFileName(const QString& prefix, qint64 id, const QString& ownN
     return ownerCode(prefix, id) + QLatin1Char('-') + ownName;
 }
 
-QString photoFileName(qint64 id)
-{
-    return ownerCode(kPhotoPrefix, id) + QStringLiteral(".JPG");
-}
+QString photoFileName(qint64 id) { return ownerCode(kPhotoPrefix, id) + QStringLiteral(".JPG"); }
 
 bool belongsTo(const QString& fileName, const QString& prefix, qint64 id)
 {

@@ -40,7 +40,8 @@ namespace {
             { "ActionImportaVisuraPDF", "Importa da visura catastale (PDF) ...", none, Main | Later },
             { "ActionImportazioneZELT", "Importazione committenti da ZELT Studio Tecnico ...", none,
                 Main | Later },
-            { "ActionImportazioneTecnicoZELT", "Importazione da ZELT Studio Tecnico ...", none, Main | Later },
+            { "ActionImportazioneTecnicoZELT", "Importazione da ZELT Studio Tecnico ...", none,
+                Main | Later },
             { "ActionImportaTOLV", "Importa da Tolv ...", none, Main | Later },
             { "ActionVISUALIZZAEDITOR", "Visualizza editor considerazioni generali ...", none, None },
             { "ActionLIBERA6", "", none, None },
@@ -122,14 +123,8 @@ int actionNumber(const QString& name)
     return 0;
 }
 
-bool isPlaceholder(const CaseAction& action)
-{
-    return action.name.startsWith(QLatin1String("ActionLIBERA"));
-}
+bool isPlaceholder(const CaseAction& action) { return action.name.startsWith(QLatin1String("ActionLIBERA")); }
 
-void AzioneNonDisponibile()
-{
-    MostraMessaggio(kTestoNonDisponibile);
-}
+void AzioneNonDisponibile() { MostraMessaggio(kTestoNonDisponibile); }
 
 } // namespace caseactions

@@ -37,13 +37,15 @@ namespace {
 
 } // namespace
 
-std::optional<TextField> textFieldFor(const QString& tabSheet, const QString& focusedBox, int cadastralSubPage)
+std::optional<TextField> textFieldFor(
+    const QString& tabSheet, const QString& focusedBox, int cadastralSubPage)
 {
     using namespace casecontrols;
     if (tabSheet == QLatin1String(cxTabSheetIPOCATASTALE)) {
         if (focusedBox == QLatin1String(cxDBMemoNOTEIPO))
             return TextField { QStringLiteral("IPOCATASTALE"), QStringLiteral("NOTE"), kAnnotazioni };
-        return dati(QStringLiteral("NOTEIPOCATASTALI%1").arg(qBound(0, cadastralSubPage, 3) + 1), kConsiderazioni);
+        return dati(
+            QStringLiteral("NOTEIPOCATASTALI%1").arg(qBound(0, cadastralSubPage, 3) + 1), kConsiderazioni);
     }
     for (const NotesPage& p : kNotesPages) {
         if (tabSheet != QLatin1String(p.tabSheet))
@@ -56,7 +58,8 @@ std::optional<TextField> textFieldFor(const QString& tabSheet, const QString& fo
         return dati(QStringLiteral("NOTEATTIPROVENIENZA"), kConsiderazioni);
     if (tabSheet == QLatin1String(cxTabSheetSERVITU)) {
         if (focusedBox == QLatin1String(cxDBMemoSERVITUDESCRIZIONE))
-            return TextField { QStringLiteral("SERVITU"), QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione") };
+            return TextField { QStringLiteral("SERVITU"), QStringLiteral("DESCRIZIONE"),
+                QStringLiteral("Descrizione") };
         if (focusedBox == QLatin1String(cxDBMemoSERVITUMANUTENZIONE)) {
             return TextField { QStringLiteral("SERVITU"), QStringLiteral("MANUTENZIONE"),
                 QStringLiteral("Manutenzione aree soggette a servitù") };

@@ -3,7 +3,6 @@
 #include "case/core/PraticaDatasets.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -46,7 +45,8 @@ struct TextField
 /// other-documentation page for any box but its notes.
 ///
 /// Example: "cxTabSheetIPOCATASTALE", "", 2 → DATI NOTEIPOCATASTALI3 "Considerazioni generali".
-std::optional<TextField> textFieldFor(const QString& tabSheet, const QString& focusedBox, int cadastralSubPage);
+std::optional<TextField> textFieldFor(
+    const QString& tabSheet, const QString& focusedBox, int cadastralSubPage);
 
 /// The dataset of the case file \a key ("DATI", "SERVITU", ...) among \a datasets, or null.
 dataset::DataSet* dataSetOf(const PraticaDatasets& datasets, const QString& key);
@@ -57,7 +57,7 @@ using TextEditor = std::function<QString(const QString& title, const QString& te
 /// Opens \a editor on the field \a field of the current record of \a dataSet and stores the
 /// result only when it differs from the field's text (edit, assign, post). Nothing happens on an
 /// empty or closed dataset. Returns true when a new text was stored.
-bool ModificaTestoCampo(dataset::DataSet& dataSet, const QString& field, const QString& title,
-    const TextEditor& editor);
+bool ModificaTestoCampo(
+    dataset::DataSet& dataSet, const QString& field, const QString& title, const TextEditor& editor);
 
 } // namespace casetextfields

@@ -12,7 +12,8 @@ bool canSearch(const QString& foglio, const QString& numero, const QString& sub)
     return !foglio.isEmpty() || !numero.isEmpty() || !sub.isEmpty();
 }
 
-bool locateProperty(dataset::DataSet& immobili, const QString& foglio, const QString& numero, const QString& sub)
+bool locateProperty(
+    dataset::DataSet& immobili, const QString& foglio, const QString& numero, const QString& sub)
 {
     QStringList fields;
     QVariantList values;

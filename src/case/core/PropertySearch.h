@@ -16,6 +16,7 @@ bool canSearch(const QString& foglio, const QString& numero, const QString& sub)
 /// equal exactly the texts given among \a foglio, \a numero and \a sub (an empty text is left out
 /// of the key: only "Sub:" filled looks up SUB alone). Returns false, leaving the cursor where it
 /// was, when none matches or every text is empty.
-bool locateProperty(dataset::DataSet& immobili, const QString& foglio, const QString& numero, const QString& sub);
+bool locateProperty(
+    dataset::DataSet& immobili, const QString& foglio, const QString& numero, const QString& sub);
 
 } // namespace propertysearch

@@ -5,8 +5,8 @@
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineMessaggi.h"
-#include "frame/core/SpostaRecord.h"
 #include "frame/core/Seams.h"
+#include "frame/core/SpostaRecord.h"
 #include "platform/dataset/Field.h"
 
 #include <algorithm>
@@ -75,8 +75,8 @@ namespace {
         lists[0].ordered = false;
         lists[0].movable = false;
         for (CaseListInfo& i : lists) {
-            i.moveNeedsRecord
-                = i.list == CaseList::DocFoto || i.list == CaseList::Sopralluoghi || i.list == CaseList::Vincoli;
+            i.moveNeedsRecord = i.list == CaseList::DocFoto || i.list == CaseList::Sopralluoghi
+                || i.list == CaseList::Vincoli;
         }
         return lists;
     }
@@ -158,9 +158,12 @@ namespace {
     FieldValues propertyDefaults(const DataSet* dati)
     {
         FieldValues v;
-        const Field* univoche = dati && dati->isActive() ? dati->findField(QStringLiteral("QUOTEUNIVOCHE")) : nullptr;
-        const Field* testo = dati && dati->isActive() ? dati->findField(QStringLiteral("QUOTETESTO")) : nullptr;
-        if (univoche && testo && Routine::VarianteInBooleano(univoche->value()) && !testo->asString().isEmpty()) {
+        const Field* univoche
+            = dati && dati->isActive() ? dati->findField(QStringLiteral("QUOTEUNIVOCHE")) : nullptr;
+        const Field* testo
+            = dati && dati->isActive() ? dati->findField(QStringLiteral("QUOTETESTO")) : nullptr;
+        if (univoche && testo && Routine::VarianteInBooleano(univoche->value())
+            && !testo->asString().isEmpty()) {
             const Field* quote = dati->findField(QStringLiteral("QUOTE"));
             v << qMakePair(QStringLiteral("QUOTE"), quote ? quote->value() : QVariant());
             v << qMakePair(QStringLiteral("QUOTETESTO"), testo->value());
@@ -210,10 +213,7 @@ const QList<CaseListInfo>& caseLists()
     return lists;
 }
 
-const CaseListInfo& listInfo(CaseList list)
-{
-    return caseLists().at(static_cast<int>(list));
-}
+const CaseListInfo& listInfo(CaseList list) { return caseLists().at(static_cast<int>(list)); }
 
 const CaseListInfo* listOfTabSheet(const QString& tabSheet)
 {
@@ -339,8 +339,8 @@ void insertOrdered(DataSet& dataSet, const FieldValues& values)
     dataSet.post();
 }
 
-bool moveOrdered(DataSet& dataSet, bool up, const QString& groupField, const QString& orderField,
-    const QString& keyField)
+bool moveOrdered(
+    DataSet& dataSet, bool up, const QString& groupField, const QString& orderField, const QString& keyField)
 {
     dataSet.checkBrowseMode();
     const int before = dataSet.currentRow();

@@ -107,11 +107,13 @@ void insertOrdered(dataset::DataSet& dataSet, const FieldValues& values);
 /// dataset has it), after posting a pending edit. Nothing moves at the first record moving up,
 /// the last moving down or on an empty view. Returns true when the record changed place.
 bool moveOrdered(dataset::DataSet& dataSet, bool up, const QString& groupField = QStringLiteral("PADRE"),
-    const QString& orderField = QStringLiteral("ORDINE"), const QString& keyField = QStringLiteral("IDUNICO"));
+    const QString& orderField = QStringLiteral("ORDINE"),
+    const QString& keyField = QStringLiteral("IDUNICO"));
 
 /// The rows a command acts on: the valid bookmarks of \a selected in view order, or the current
 /// row when none of them is valid; empty when the view has no record.
-QList<dataset::Bookmark> rowsToActOn(const dataset::DataSet& dataSet, const QList<dataset::Bookmark>& selected);
+QList<dataset::Bookmark> rowsToActOn(
+    const dataset::DataSet& dataSet, const QList<dataset::Bookmark>& selected);
 
 /// What a delete did.
 struct DeleteOutcome

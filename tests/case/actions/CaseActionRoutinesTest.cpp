@@ -2,7 +2,6 @@
 #include "case/core/PropertySearch.h"
 #include "case/core/RecordEditing.h"
 #include "case/core/TechniciansArchive.h"
-
 #include "case/recordediting/CaseFixture.h"
 #include "frame/core/CaseSchema.h"
 #include "frame/core/Settaggi.h"
@@ -21,7 +20,8 @@ namespace {
 QByteArray digestOf(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
 }
 
 class ArchiveTest : public ::testing::Test
@@ -86,7 +86,8 @@ TEST_F(ArchiveTest, ANewTechnicianIsAppendedWithAnIdOfTheArchive)
     setTechnician(QStringLiteral("Bianchi"), QStringLiteral("BNCLGU70A01F205X"));
     EXPECT_EQ(store().outcome, Outcome::Stored);
     EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(archivedSurnames(), QStringList({ QStringLiteral("1:Rossi:"), QStringLiteral("2:Bianchi:Geometri") }));
+    EXPECT_EQ(archivedSurnames(),
+        QStringList({ QStringLiteral("1:Rossi:"), QStringLiteral("2:Bianchi:Geometri") }));
 }
 
 TEST_F(ArchiveTest, AKnownTaxCodeAsksAndCancelWritesNothing)
@@ -173,34 +174,47 @@ TEST_P(TextFieldTest, ThePageAndTheFocusedBoxChooseTheText)
     EXPECT_EQ(found->dataSet, QString::fromLatin1(p.dataSet));
     EXPECT_EQ(found->field, QString::fromLatin1(p.field));
     EXPECT_EQ(found->title, QString::fromUtf8(p.title));
-    const caseschema::CaseFileSchema* file = caseschema::findCaseFile(found->dataSet + QStringLiteral(".XML"));
+    const caseschema::CaseFileSchema* file
+        = caseschema::findCaseFile(found->dataSet + QStringLiteral(".XML"));
     ASSERT_NE(file, nullptr);
     EXPECT_NE(file->field(found->field), nullptr) << "the case file has no such field";
 }
 
 const TextCase kTextCases[] = {
     { "ipo_notes", "cxTabSheetIPOCATASTALE", "cxDBMemoNOTEIPO", 0, "IPOCATASTALE", "NOTE", "Annotazioni" },
-    { "ipo_third_subpage", "cxTabSheetIPOCATASTALE", "", 2, "DATI", "NOTEIPOCATASTALI3", "Considerazioni generali" },
+    { "ipo_third_subpage", "cxTabSheetIPOCATASTALE", "", 2, "DATI", "NOTEIPOCATASTALI3",
+        "Considerazioni generali" },
     { "ipo_first_subpage", "cxTabSheetIPOCATASTALE", "cxGridIPOCATASTALE", 0, "DATI", "NOTEIPOCATASTALI1",
         "Considerazioni generali" },
     { "urb_notes", "cxTabSheetURBANISTICA", "cxDBMemoNOTEURB", 0, "URBANISTICA", "NOTE", "Annotazioni" },
     { "urb_general", "cxTabSheetURBANISTICA", "", 0, "DATI", "NOTEURBANISTICA", "Considerazioni generali" },
-    { "atti_any", "cxTabSheetATTI", "cxDBMemoNOTE", 0, "DATI", "NOTEATTIPROVENIENZA", "Considerazioni generali" },
-    { "cer_notes", "cxTabSheetCERTIFICAZIONI", "cxDBMemoNOTECER", 0, "CERTIFICAZIONI", "NOTE", "Annotazioni" },
-    { "cer_general", "cxTabSheetCERTIFICAZIONI", "", 0, "DATI", "NOTECERTIFICAZIONI", "Considerazioni generali" },
-    { "str_notes", "cxTabSheetANALISISTRUTTURALE", "cxDBMemoNOTESTR", 0, "STRUTTURALE", "NOTE", "Annotazioni" },
-    { "str_general", "cxTabSheetANALISISTRUTTURALE", "", 0, "DATI", "NOTESTRUTTURALE", "Considerazioni generali" },
+    { "atti_any", "cxTabSheetATTI", "cxDBMemoNOTE", 0, "DATI", "NOTEATTIPROVENIENZA",
+        "Considerazioni generali" },
+    { "cer_notes", "cxTabSheetCERTIFICAZIONI", "cxDBMemoNOTECER", 0, "CERTIFICAZIONI", "NOTE",
+        "Annotazioni" },
+    { "cer_general", "cxTabSheetCERTIFICAZIONI", "", 0, "DATI", "NOTECERTIFICAZIONI",
+        "Considerazioni generali" },
+    { "str_notes", "cxTabSheetANALISISTRUTTURALE", "cxDBMemoNOTESTR", 0, "STRUTTURALE", "NOTE",
+        "Annotazioni" },
+    { "str_general", "cxTabSheetANALISISTRUTTURALE", "", 0, "DATI", "NOTESTRUTTURALE",
+        "Considerazioni generali" },
     { "sic_notes", "cxTabSheetANALISISICUREZZA", "cxDBMemoNOTESIC", 0, "SICUREZZA", "NOTE", "Annotazioni" },
-    { "sic_general", "cxTabSheetANALISISICUREZZA", "", 0, "DATI", "NOTESICUREZZA", "Considerazioni generali" },
+    { "sic_general", "cxTabSheetANALISISICUREZZA", "", 0, "DATI", "NOTESICUREZZA",
+        "Considerazioni generali" },
     { "amb_notes", "cxTabSheetANALISIAMBIENTALE", "cxDBMemoNOTEAMB", 0, "AMBIENTE", "NOTE", "Annotazioni" },
-    { "amb_general", "cxTabSheetANALISIAMBIENTALE", "", 0, "DATI", "NOTEAMBIENTE", "Considerazioni generali" },
-    { "man_notes", "cxTabSheetANALISIMANUTENZIONE", "cxDBMemoNOTEMAN", 0, "MANUTENZIONE", "NOTE", "Annotazioni" },
-    { "man_general", "cxTabSheetANALISIMANUTENZIONE", "", 0, "DATI", "NOTEMANUTENZIONE", "Considerazioni generali" },
-    { "sop_notes", "cxTabSheetSOPRALLUOGHI", "cxDBMemoNOTESOPRALLUOGO", 0, "SOPRALLUOGHI", "NOTE", "Annotazioni" },
+    { "amb_general", "cxTabSheetANALISIAMBIENTALE", "", 0, "DATI", "NOTEAMBIENTE",
+        "Considerazioni generali" },
+    { "man_notes", "cxTabSheetANALISIMANUTENZIONE", "cxDBMemoNOTEMAN", 0, "MANUTENZIONE", "NOTE",
+        "Annotazioni" },
+    { "man_general", "cxTabSheetANALISIMANUTENZIONE", "", 0, "DATI", "NOTEMANUTENZIONE",
+        "Considerazioni generali" },
+    { "sop_notes", "cxTabSheetSOPRALLUOGHI", "cxDBMemoNOTESOPRALLUOGO", 0, "SOPRALLUOGHI", "NOTE",
+        "Annotazioni" },
     { "sop_general", "cxTabSheetSOPRALLUOGHI", "", 0, "DATI", "NOTESOPRALLUOGHI", "Considerazioni generali" },
     { "vin_notes", "cxTabSheetVINCOLI", "cxDBMemoNOTEVINCOLO", 0, "VINCOLI", "NOTE", "Annotazioni" },
     { "vin_general", "cxTabSheetVINCOLI", "", 0, "DATI", "NOTEVINCOLI", "Considerazioni generali" },
-    { "ser_description", "cxTabSheetSERVITU", "cxDBMemoSERVITUDESCRIZIONE", 0, "SERVITU", "DESCRIZIONE", "Descrizione" },
+    { "ser_description", "cxTabSheetSERVITU", "cxDBMemoSERVITUDESCRIZIONE", 0, "SERVITU", "DESCRIZIONE",
+        "Descrizione" },
     { "ser_upkeep", "cxTabSheetSERVITU", "cxDBMemoSERVITUMANUTENZIONE", 0, "SERVITU", "MANUTENZIONE",
         "Manutenzione aree soggette a servitù" },
     { "ser_general", "cxTabSheetSERVITU", "", 0, "DATI", "NOTESERVITU", "Considerazioni generali" },
@@ -227,12 +241,14 @@ TEST(ModificaTestoCampoTest, StoresOnlyAChangedTextAndNeverOnAnEmptyList)
         shown = text;
         return text;
     };
-    EXPECT_FALSE(casetextfields::ModificaTestoCampo(dati, QStringLiteral("SCOPODUEDILIGENCE"), QStringLiteral("t"), same));
+    EXPECT_FALSE(casetextfields::ModificaTestoCampo(
+        dati, QStringLiteral("SCOPODUEDILIGENCE"), QStringLiteral("t"), same));
     EXPECT_EQ(shown, scope);
     EXPECT_EQ(dati.changeCount(), 0) << "an unchanged text is not posted";
 
     auto replace = [](const QString&, const QString&) { return QStringLiteral("Nuovo\r\ntesto"); };
-    EXPECT_TRUE(casetextfields::ModificaTestoCampo(dati, QStringLiteral("NOTE"), QStringLiteral("Note"), replace));
+    EXPECT_TRUE(
+        casetextfields::ModificaTestoCampo(dati, QStringLiteral("NOTE"), QStringLiteral("Note"), replace));
     EXPECT_EQ(dati.fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("Nuovo\r\ntesto"));
     EXPECT_EQ(dati.changeCount(), 1);
 
@@ -275,7 +291,8 @@ TEST_F(PropertySearchTest, OnlyTheFilledBoxesMakeTheKey)
 {
     EXPECT_TRUE(propertysearch::locateProperty(immobili, QString(), QString(), QStringLiteral("2")));
     EXPECT_EQ(current(), 2) << "only SUB was looked up: the first with SUB 2";
-    EXPECT_TRUE(propertysearch::locateProperty(immobili, QString(), QStringLiteral("345"), QStringLiteral("2")));
+    EXPECT_TRUE(
+        propertysearch::locateProperty(immobili, QString(), QStringLiteral("345"), QStringLiteral("2")));
     EXPECT_EQ(current(), 3);
     EXPECT_TRUE(propertysearch::locateProperty(immobili, QStringLiteral("12"), QString(), QString()));
     EXPECT_EQ(current(), 1);
@@ -284,7 +301,8 @@ TEST_F(PropertySearchTest, OnlyTheFilledBoxesMakeTheKey)
 TEST_F(PropertySearchTest, NoMatchLeavesTheCursorWhereItWas)
 {
     immobili.last();
-    EXPECT_FALSE(propertysearch::locateProperty(immobili, QStringLiteral("12"), QStringLiteral("34"), QString()));
+    EXPECT_FALSE(
+        propertysearch::locateProperty(immobili, QStringLiteral("12"), QStringLiteral("34"), QString()));
     EXPECT_EQ(current(), 3);
     EXPECT_FALSE(propertysearch::locateProperty(immobili, QString(), QString(), QString()));
     EXPECT_FALSE(propertysearch::canSearch(QString(), QString(), QString()));

@@ -95,7 +95,8 @@ TEST(CaseActionsTest, EveryActionStandsInItsPositionWithItsNameShortcutAndCaptio
 
 TEST(CaseActionsTest, TheMainWindowSendsItsNumbersOnly)
 {
-    const QSet<int> sent { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 24, 27, 32, 33, 34, 38, 43, 47 };
+    const QSet<int> sent { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 24, 27, 32, 33, 34, 38, 43,
+        47 };
     for (const auto& a : caseactions::caseActions())
         EXPECT_EQ(a.sentByMainWindow, sent.contains(a.number)) << a.number;
 }

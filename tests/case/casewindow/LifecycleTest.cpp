@@ -354,7 +354,7 @@ TEST_F(CaseWindowTest, TimerComputesTheStatesAndHidesTheCover)
     EXPECT_FALSE(pratica->lPraticaModificata) << "computing the states changes nothing";
 }
 
-TEST_F(CaseWindowTest, InterimRecordCommandsWorkOnTheListShown)
+TEST_F(CaseWindowTest, RecordCommandsWorkOnTheListShown)
 {
     TPraticaForm* pratica = newCase();
     ASSERT_TRUE(pratica);
@@ -367,8 +367,9 @@ TEST_F(CaseWindowTest, InterimRecordCommandsWorkOnTheListShown)
     m_boxes.answer(mrYes);
     pratica->Trafficator(7, {});
     EXPECT_EQ(soggetti->recordCount(), 0);
+    // Undo belongs to the properties, whatever page is shown.
     pratica->Trafficator(10, {});
-    EXPECT_EQ(soggetti->recordCount(), 1);
+    EXPECT_EQ(soggetti->recordCount(), 0);
 }
 
 // --- The work folder guard ----------------------------------------------------------------------

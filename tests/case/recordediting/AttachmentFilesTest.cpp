@@ -120,7 +120,8 @@ TEST_F(RenameTest, AnExistingFileIsNeverReplacedInAnyCase)
 {
     touch(QStringLiteral("$SOG$007-Visura.PDF"), "other");
     EXPECT_EQ(rename(QStringLiteral("visura")), RenameResult::TargetExists);
-    EXPECT_EQ(names(), QStringList({ QStringLiteral("$SOG$007-Visura.PDF"), QStringLiteral("$SOG$007-pianta.pdf") }));
+    EXPECT_EQ(names(),
+        QStringList({ QStringLiteral("$SOG$007-Visura.PDF"), QStringLiteral("$SOG$007-pianta.pdf") }));
     QFile other(path(QStringLiteral("$SOG$007-Visura.PDF")));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("other"));
@@ -146,13 +147,9 @@ TEST_P(BadNameTest, IsRefusedAndNothingChanges)
 }
 
 const BadName kBadNames[] = {
-    { "empty", QString() },
-    { "slash", QStringLiteral("../../evil") },
-    { "backslash", QStringLiteral("a\\b") },
-    { "newline", QStringLiteral("riga\nseconda") },
-    { "tab", QStringLiteral("a\tb") },
-    { "dot", QStringLiteral(".") },
-    { "dot_dot", QStringLiteral("..") },
+    { "empty", QString() }, { "slash", QStringLiteral("../../evil") },
+    { "backslash", QStringLiteral("a\\b") }, { "newline", QStringLiteral("riga\nseconda") },
+    { "tab", QStringLiteral("a\tb") }, { "dot", QStringLiteral(".") }, { "dot_dot", QStringLiteral("..") },
     { "too_long", QString(250, QLatin1Char('a')) },
     { "too_long_in_bytes", QString(125, QChar(0x00E8)) }, // "è" is two bytes
 };
@@ -172,7 +169,8 @@ TEST(DeleteFilesTest, ReturnsOnlyWhatWasDeleted)
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.pdf"));
     QFile(a).open(QIODevice::WriteOnly);
-    EXPECT_EQ(attachments::deleteFiles({ a, dir.filePath(QStringLiteral("missing.pdf")) }), QStringList({ a }));
+    EXPECT_EQ(
+        attachments::deleteFiles({ a, dir.filePath(QStringLiteral("missing.pdf")) }), QStringList({ a }));
 }
 
 } // namespace

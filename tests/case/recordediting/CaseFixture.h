@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 
@@ -24,9 +23,10 @@ public:
         QString error;
         ok = dir.isValid() && CreaPraticaVuota(dir.path(), dataset::DataPacket(), &error);
         EXPECT_TRUE(ok) << error.toStdString();
-        for (const char* key : { "DATI", "IMMOBILI", "SOGGETTI", "IPOCATASTALE", "URBANISTICA", "ATTI",
-                 "CERTIFICAZIONI", "ALTRO", "SERVITU", "VINCOLI", "DOCFOTO", "SOPRALLUOGHI", "OPZIONISTAMPA",
-                 "PROFESSIONISTA", "STRUTTURALE", "SICUREZZA", "AMBIENTE", "MANUTENZIONE", "REGOLARIZZAZIONI" })
+        for (const char* key :
+            { "DATI", "IMMOBILI", "SOGGETTI", "IPOCATASTALE", "URBANISTICA", "ATTI", "CERTIFICAZIONI",
+                "ALTRO", "SERVITU", "VINCOLI", "DOCFOTO", "SOPRALLUOGHI", "OPZIONISTAMPA", "PROFESSIONISTA",
+                "STRUTTURALE", "SICUREZZA", "AMBIENTE", "MANUTENZIONE", "REGOLARIZZAZIONI" })
             load(QString::fromLatin1(key));
         d.DATI = ds("DATI");
         d.IMMOBILI = ds("IMMOBILI");

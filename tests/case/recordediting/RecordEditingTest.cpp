@@ -14,10 +14,7 @@ using recordediting::FieldValues;
 
 namespace {
 
-int currentId(const DataSet& ds)
-{
-    return ds.fieldByName(QStringLiteral("IDUNICO"))->asInteger();
-}
+int currentId(const DataSet& ds) { return ds.fieldByName(QStringLiteral("IDUNICO"))->asInteger(); }
 
 int ordineOf(DataSet& ds, int id)
 {
@@ -38,10 +35,7 @@ bool strictlyIncreasing(const QList<int>& values)
 }
 
 // The cadastral list is restricted to the kind of the sub-page shown, as the case window keeps it.
-void showSubPage(DataSet& ipo, int subPage)
-{
-    ipo.setRange({ subPage + 1 }, { subPage + 1 });
-}
+void showSubPage(DataSet& ipo, int subPage) { ipo.setRange({ subPage + 1 }, { subPage + 1 }); }
 
 // --- Order rules on every ordered list ---------------------------------------------------------
 
@@ -303,8 +297,10 @@ TEST(DefaultsTest, ANewPropertyTakesTheCaseQuotasOnlyOnAppendAndOnlyWithAText)
     dati.fieldByName(QStringLiteral("QUOTETESTO"))->setValue(QStringLiteral("Rossi per 1/2"));
     dati.post();
     editor.appendi(CaseList::Immobili, 0);
-    EXPECT_EQ(immobili.fieldByName(QStringLiteral("QUOTETESTO"))->asString(), QStringLiteral("Rossi per 1/2"));
-    EXPECT_TRUE(immobili.fieldByName(QStringLiteral("QUOTE"))->asString().startsWith(QStringLiteral("1\tROSSI")));
+    EXPECT_EQ(
+        immobili.fieldByName(QStringLiteral("QUOTETESTO"))->asString(), QStringLiteral("Rossi per 1/2"));
+    EXPECT_TRUE(
+        immobili.fieldByName(QStringLiteral("QUOTE"))->asString().startsWith(QStringLiteral("1\tROSSI")));
 
     editor.inserisci(CaseList::Immobili, 0);
     EXPECT_EQ(immobili.fieldByName(QStringLiteral("QUOTETESTO"))->asString(), QStringLiteral("Parti uguali"));
@@ -568,9 +564,12 @@ const DeleteCase kDeleteCases[] = {
     { "atti", CaseList::Atti, 0, "Eliminare l'atto selezionato?", "Eliminare gli atti selezionati?" },
     { "certificazioni", CaseList::Certificazioni, 0, "Eliminare la certificazione selezionata?",
         "Eliminare le certificazioni selezionate?" },
-    { "altro", CaseList::Altro, 0, "Eliminare il documento selezionato?", "Eliminare i documenti selezionati?" },
-    { "servitu", CaseList::Servitu, 0, "Eliminare la servitù selezionata?", "Eliminare le servitù selezionate?" },
-    { "vincoli", CaseList::Vincoli, 0, "Eliminare il vincolo selezionato?", "Eliminare i vincoli selezionati?" },
+    { "altro", CaseList::Altro, 0, "Eliminare il documento selezionato?",
+        "Eliminare i documenti selezionati?" },
+    { "servitu", CaseList::Servitu, 0, "Eliminare la servitù selezionata?",
+        "Eliminare le servitù selezionate?" },
+    { "vincoli", CaseList::Vincoli, 0, "Eliminare il vincolo selezionato?",
+        "Eliminare i vincoli selezionati?" },
     { "docfoto", CaseList::DocFoto, 0, "Eliminare la documentazione fotografica selezionata?",
         "Eliminare le documentazioni fotografiche selezionate?" },
     { "sopralluoghi", CaseList::Sopralluoghi, 0, "Eliminare l'accertamento selezionato?",
@@ -581,7 +580,8 @@ const DeleteCase kDeleteCases[] = {
         "Eliminare le analisi sicurezza ed igiene selezionate?" },
     { "ambiente", CaseList::Ambiente, 0, "Eliminare l'analisi ambientale selezionata?",
         "Eliminare le analisi ambientali selezionate?" },
-    { "manutenzione", CaseList::Manutenzione, 0, "Eliminare l'analisi dello stato di manutenzione selezionata?",
+    { "manutenzione", CaseList::Manutenzione, 0,
+        "Eliminare l'analisi dello stato di manutenzione selezionata?",
         "Eliminare le analisi dello stato di manutenzione selezionate?" },
 };
 

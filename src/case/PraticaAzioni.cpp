@@ -1,0 +1,584 @@
+// The case window's numbered actions (`ActionList1`), what Trafficator runs and the record-editing
+// commands on the list of the page shown.
+
+#include "case/ActionShortcutScope.h"
+#include "case/CaseDialogs.h"
+#include "case/Pratica.h"
+#include "case/core/AttachmentFiles.h"
+#include "case/core/CaseActions.h"
+#include "case/core/CaseControlNames.h"
+#include "case/core/CaseTextFields.h"
+#include "case/core/RecordEditing.h"
+#include "case/core/TechniciansArchive.h"
+#include "frame/InputBox.h"
+#include "frame/MethodsGenerali.h"
+#include "frame/RoutineGriglia.h"
+#include "frame/core/CaseFolder.h"
+#include "frame/core/RoutineDataset.h"
+#include "frame/core/RoutineFile.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/Field.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+namespace cc = casecontrols;
+using recordediting::CaseList;
+using recordediting::CaseListInfo;
+
+namespace {
+
+using Handler = void (TPraticaForm::*)(QObject*);
+
+/// The handler of each numbered action; null for the placeholders.
+Handler handlerOf(int number)
+{
+    switch (number) {
+    case 1:
+    case 2:
+    case 3:
+        return &TPraticaForm::ActionTagliaExecute;
+    case 4:
+        return &TPraticaForm::ActionDuplicaExecute;
+    case 5:
+        return &TPraticaForm::ActionAppendiExecute;
+    case 6:
+        return &TPraticaForm::ActionInserisciExecute;
+    case 7:
+        return &TPraticaForm::ActionEliminaExecute;
+    case 8:
+    case 9:
+        return &TPraticaForm::ActionSpostaSuExecute;
+    case 10:
+        return &TPraticaForm::ActionUNDOExecute;
+    case 11:
+        return &TPraticaForm::ActionStampaBrogliaccioImmobiliExecute;
+    case 12:
+    case 17:
+        return &TPraticaForm::ActionVISUALIZZAEDITORExecute;
+    case 13:
+        return &TPraticaForm::ActionImportaVisuraPDFExecute;
+    case 14:
+        return &TPraticaForm::ActionImportazioneZELTExecute;
+    case 15:
+        return &TPraticaForm::ActionImportazioneTecnicoZELTExecute;
+    case 16:
+        return &TPraticaForm::ActionImportaTOLVExecute;
+    case 22:
+        return &TPraticaForm::ActionRinominaExecute;
+    case 24:
+        return &TPraticaForm::ActionStampaFascicoloExecute;
+    case 27:
+        return &TPraticaForm::ActionComposizioneTestiBaseExecute;
+    case 32:
+        return &TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute;
+    case 33:
+        return &TPraticaForm::ActionImportaKR1Execute;
+    case 34:
+        return &TPraticaForm::ActionImportaKR3Execute;
+    case 36:
+        return &TPraticaForm::ActionAppendiArchivioExecute;
+    case 38:
+        return &TPraticaForm::ActionComponiRelazioneExecute;
+    case 43:
+        return &TPraticaForm::ActionEsportaBrogliaccioXLSExecute;
+    case 46:
+        return &TPraticaForm::ActionRicercaImmobileExecute;
+    case 47:
+        return &TPraticaForm::ActionImportaVisuraXMLExecute;
+    case 52:
+        return &TPraticaForm::ActionStampaDocDaRichiedereVenditoreExecute;
+    case 53:
+        return &TPraticaForm::ActionStampaDocDaRichiedereAcquirenteExecute;
+    case 54:
+        return &TPraticaForm::ActionInserisciArchivioProfessionistaExecute;
+    default:
+        return nullptr;
+    }
+}
+
+/// Stops a widget's repaints for the scope (a layout control's BeginUpdate/EndUpdate).
+class LayoutUpdate
+{
+public:
+    explicit LayoutUpdate(QWidget* widget)
+        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(false);
+    }
+    ~LayoutUpdate()
+    {
+        if (m_widget)
+            m_widget->setUpdatesEnabled(true);
+    }
+    LayoutUpdate(const LayoutUpdate&) = delete;
+    LayoutUpdate& operator=(const LayoutUpdate&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+/// The clipboard the case windows share when the main window gives them none; it lives until
+/// the program ends.
+dataset::DataSet* sharedSubjectClipboard()
+{
+    static QPointer<dataset::DataSet> clipboard;
+    if (!clipboard) {
+        clipboard = new dataset::DataSet(qApp);
+        clipboard->setObjectName(u"ClientDataSetSOGGETTICOPIA"_s);
+    }
+    return clipboard;
+}
+
+/// Cut (1), copy (2) or paste (3) in the focused text editor, the inner editor of a combo or
+/// spin box and a cell editor included. False when the focus is on no text editor.
+bool editFocusedText(int which)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QLineEdit* line = qobject_cast<QLineEdit*>(focus);
+    if (!line) {
+        if (auto* combo = qobject_cast<QComboBox*>(focus))
+            line = combo->lineEdit();
+        else if (qobject_cast<QAbstractSpinBox*>(focus))
+            line = focus->findChild<QLineEdit*>();
+    }
+    if (line) {
+        if (which == 1)
+            line->cut();
+        else if (which == 2)
+            line->copy();
+        else
+            line->paste();
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        if (which == 1)
+            plain->cut();
+        else if (which == 2)
+            plain->copy();
+        else
+            plain->paste();
+        return true;
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+        if (which == 1)
+            rich->cut();
+        else if (which == 2)
+            rich->copy();
+        else
+            rich->paste();
+        return true;
+    }
+    return false;
+}
+
+/// The name of the long-text box with the focus (the focused widget or one of its parents), or
+/// an empty text.
+QString focusedTextBox()
+{
+    static const QStringList boxes {
+        QLatin1String(casetextfields::cxDBMemoNOTEIPO),
+        QLatin1String(casetextfields::cxDBMemoNOTEURB),
+        QLatin1String(casetextfields::cxDBMemoNOTECER),
+        QLatin1String(casetextfields::cxDBMemoNOTESTR),
+        QLatin1String(casetextfields::cxDBMemoNOTESIC),
+        QLatin1String(casetextfields::cxDBMemoNOTEAMB),
+        QLatin1String(casetextfields::cxDBMemoNOTEMAN),
+        QLatin1String(casetextfields::cxDBMemoNOTESOPRALLUOGO),
+        QLatin1String(casetextfields::cxDBMemoNOTEVINCOLO),
+        QLatin1String(casetextfields::cxDBMemoSERVITUDESCRIZIONE),
+        QLatin1String(casetextfields::cxDBMemoSERVITUMANUTENZIONE),
+        QLatin1String(casetextfields::cxDBMemoNOTE),
+        QLatin1String(casetextfields::cxDBMemoNOTEALT),
+    };
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (boxes.contains(w->objectName()))
+            return w->objectName();
+    }
+    return {};
+}
+
+/// True when the focus is on \a widget or inside it.
+bool hasFocusIn(const QWidget* widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+QString keyOf(const CaseListInfo& info) { return info.dataSetName.mid(int(qstrlen("ClientDataSet"))); }
+
+/// The lists of the fixed document lists to request, in the system folder.
+QString documentToRequest(const QString& fileName)
+{
+    const QString folder = casefolder::findFileIgnoringCase(Settaggi::cSystemPath, u"DOCUMENTAZIONE"_s);
+    const QString dir = folder.isEmpty() ? QDir(Settaggi::cSystemPath).filePath(u"DOCUMENTAZIONE"_s) : folder;
+    const QString found = casefolder::findFileIgnoringCase(dir, fileName);
+    return found.isEmpty() ? QDir(dir).filePath(fileName) : found;
+}
+
+} // namespace
+
+// --- The action list and Trafficator ------------------------------------------------------------
+
+void TPraticaForm::creaActionList1()
+{
+    for (const caseactions::CaseAction& a : caseactions::caseActions()) {
+        auto* action = new QAction(a.caption, this);
+        action->setObjectName(a.name);
+        action->setShortcut(a.shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setStatusTip(a.hint);
+        addAction(action);
+        ActionList1.append(action);
+        const Handler handler = handlerOf(a.number);
+        if (!handler)
+            continue;
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            // A dataset error must not travel through Qt's event loop: it is shown, and the
+            // command stops where the error came.
+            try {
+                (this->*handler)(action);
+            } catch (const dataset::DataSetError& e) {
+                MostraErrore(e.message());
+            }
+        });
+    }
+    m_shortcutScope = new ActionShortcutScope(this, ActionList1);
+}
+
+void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
+{
+    // CaseWindow::Trafficator() has checked the number already; the list is the last word.
+    if (nAction < 1 || nAction > ActionList1.size())
+        return;
+    QAction* action = ActionList1.at(nAction - 1);
+    // The hint is the one way the file name reaches an action.
+    action->setStatusTip(cFileName);
+    action->trigger();
+}
+
+dataset::DataSet* TPraticaForm::subjectClipboard() const
+{
+    return m_subjectClipboard ? m_subjectClipboard.data() : sharedSubjectClipboard();
+}
+
+// --- Editing commands -----------------------------------------------------------------------------
+
+namespace {
+
+/// The list of the page shown, the grid of its rows and what the commands need of them.
+struct ShownList
+{
+    const CaseListInfo* info = nullptr;
+    dataset::DataSet* dataSet = nullptr;
+    QAbstractItemView* grid = nullptr;
+    int tag = 0;
+
+    explicit operator bool() const { return info && dataSet && dataSet->isActive(); }
+};
+
+ShownList shownList(const TPraticaForm& form)
+{
+    ShownList s;
+    s.info = recordediting::listOfTabSheet(form.currentTabSheet());
+    if (!s.info)
+        return s;
+    s.dataSet = recordediting::listDataSet(form.datasets(), s.info->list);
+    s.grid = form.findChild<QAbstractItemView*>(s.info->grid);
+    if (s.grid)
+        s.tag = s.grid->property(cc::kTagProperty).toInt();
+    return s;
+}
+
+/// The bookmarks of the rows selected in the list's grid (a grid over a model of the list).
+QList<dataset::Bookmark> selectedRows(const ShownList& s)
+{
+    QList<dataset::Bookmark> rows;
+    auto* model = s.grid ? qobject_cast<dataset::DataSetModel*>(s.grid->model()) : nullptr;
+    if (!model || model->dataSet() != s.dataSet || !s.grid->selectionModel())
+        return rows;
+    for (const QModelIndex& index : s.grid->selectionModel()->selectedRows())
+        rows << s.dataSet->bookmarkAt(index.row());
+    return rows;
+}
+
+/// What the append and delete commands do on the page shown before their row branches.
+enum class FileBranch {
+    None, ///< the rows of the page's list
+    NotYet, ///< files or pictures (attachments, photograph, cover picture, signature, register)
+    Nothing, ///< nothing at all (the register page with the focus off its list)
+};
+
+FileBranch fileBranchOf(const TPraticaForm& form, const ShownList& s)
+{
+    const QString page = form.currentTabSheet();
+    if (page == QLatin1String(cc::cxTabSheetOPZIONISTAMPA) || page == QLatin1String(cc::cxTabSheetTECNICO))
+        return FileBranch::NotYet;
+    if (page == QLatin1String(cc::cxTabSheetALLEGATI)) {
+        auto* reg = form.findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+        return reg && Routine::VerificaGrigliaAttiva(reg) ? FileBranch::NotYet : FileBranch::Nothing;
+    }
+    if (!s.info)
+        return FileBranch::None;
+    if (!s.info->attachmentGrid.isEmpty()) {
+        auto* list = form.findChild<QAbstractItemView*>(s.info->attachmentGrid);
+        if (list && Routine::VerificaGrigliaAttiva(list))
+            return FileBranch::NotYet;
+    }
+    if (s.info->list == CaseList::DocFoto && hasFocusIn(form.findChild<QWidget*>(cc::cxImageDOCFOTO)))
+        return FileBranch::NotYet;
+    return FileBranch::None;
+}
+
+} // namespace
+
+void TPraticaForm::ActionTagliaExecute(QObject* Sender)
+{
+    const int which = int(ActionList1.indexOf(qobject_cast<QAction*>(Sender))) + 1;
+    if (which < 1 || which > 3)
+        return;
+    if (editFocusedText(which))
+        return;
+    if (currentTabSheet() != QLatin1String(cc::cxTabSheetSOGGETTI) || which == 1)
+        return;
+    const ShownList s = shownList(*this);
+    if (!s)
+        return;
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    if (which == 2) {
+        Routine::RegistraModifiche(*s.dataSet);
+        editor.copiaSoggetti(selectedRows(s), *subjectClipboard());
+        return;
+    }
+    if (editor.incollaSoggetti(*subjectClipboard(), s.tag) > 0)
+        MethodsGenerali::SelezionaRigaCorrente(s.grid);
+}
+
+void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const ShownList s = shownList(*this);
+    if (!s)
+        return;
+    LayoutUpdate update(
+        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    if (editor.duplica(s.info->list))
+        MethodsGenerali::SelezionaRigaCorrente(s.grid);
+}
+
+void TPraticaForm::ActionAppendiExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const ShownList s = shownList(*this);
+    switch (fileBranchOf(*this, s)) {
+    case FileBranch::NotYet:
+        caseactions::AzioneNonDisponibile();
+        return;
+    case FileBranch::Nothing:
+        return;
+    case FileBranch::None:
+        break;
+    }
+    if (!s)
+        return;
+    LayoutUpdate update(
+        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    if (editor.appendi(s.info->list, s.tag))
+        MethodsGenerali::SelezionaRigaCorrente(s.grid);
+}
+
+void TPraticaForm::ActionInserisciExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const ShownList s = shownList(*this);
+    if (!s)
+        return;
+    // Only on the subjects, where insert is append, does the attachment list take the command.
+    if (s.info->list == CaseList::Soggetti && fileBranchOf(*this, s) == FileBranch::NotYet) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    LayoutUpdate update(
+        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    if (editor.inserisci(s.info->list, s.tag))
+        MethodsGenerali::SelezionaRigaCorrente(s.grid);
+}
+
+void TPraticaForm::ActionEliminaExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const ShownList s = shownList(*this);
+    switch (fileBranchOf(*this, s)) {
+    case FileBranch::NotYet:
+        caseactions::AzioneNonDisponibile();
+        return;
+    case FileBranch::Nothing:
+        return;
+    case FileBranch::None:
+        break;
+    }
+    if (!s)
+        return;
+    LayoutUpdate update(
+        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    // A pending edit is posted first: it may move its row, and the selection with it.
+    Routine::RegistraModifiche(*s.dataSet);
+    const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    const recordediting::DeleteOutcome outcome = editor.elimina(s.info->list, subPage, selectedRows(s));
+    if (outcome.rowsDeleted == 0)
+        return;
+    MethodsGenerali::SelezionaRigaCorrente(s.grid);
+    if (!s.info->attachmentGrid.isEmpty())
+        AggiornaElencoAllegati(s.info->attachmentGrid, s.dataSet, s.info->prefix);
+    if (s.info->list == CaseList::DocFoto)
+        ClientDataSetAfterScroll(s.dataSet);
+}
+
+void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
+{
+    const bool up = Sender == ActionList1.value(caseactions::actionNumber(u"ActionSpostaSu"_s) - 1);
+    const ShownList s = shownList(*this);
+    if (!s || !s.info->movable)
+        return;
+    LayoutUpdate update(
+        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    editor.sposta(s.info->list, up);
+    MethodsGenerali::SelezionaRigaCorrente(s.grid);
+}
+
+void TPraticaForm::ActionUNDOExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
+    if (!editor.annulla())
+        return;
+    // An undo posts nothing, so the detail groups and the property's layout follow by hand.
+    for (const CaseListInfo& info : recordediting::caseLists())
+        updateDetailGroup(keyOf(info));
+    ClientDataSetAfterScroll(ClientDataSetIMMOBILI);
+}
+
+void TPraticaForm::ActionAppendiArchivioExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const QString page = currentTabSheet();
+    // The reference tables the rows are picked from are not part of the program yet.
+    if (page == QLatin1String(cc::cxTabSheetALTRO) || page == QLatin1String(cc::cxTabSheetSERVITU)
+        || page == QLatin1String(cc::cxTabSheetVINCOLI) || page == QLatin1String(cc::cxTabSheetTECNICO))
+        caseactions::AzioneNonDisponibile();
+}
+
+// --- The other actions of the window ----------------------------------------------------------------
+
+void TPraticaForm::ActionVISUALIZZAEDITORExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const auto text
+        = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(), cadastralSubPageShown());
+    if (!text)
+        return;
+    dataset::DataSet* ds = casetextfields::dataSetOf(datasets(), text->dataSet);
+    if (!ds || !ds->isActive())
+        return;
+    // What is being typed in the box belongs to the text the editor opens on.
+    Routine::RegistraModifiche(*ds);
+    casetextfields::ModificaTestoCampo(
+        *ds, text->field, text->title, [this](const QString& title, const QString& old) {
+            QString result;
+            MostraVelEditor(title, old, true, result, this);
+            return result;
+        });
+}
+
+void TPraticaForm::ActionRinominaExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const ShownList s = shownList(*this);
+    if (!s || s.info->attachmentGrid.isEmpty())
+        return;
+    auto* list = findChild<QAbstractItemView*>(s.info->attachmentGrid);
+    QAbstractItemModel* model = list ? list->model() : nullptr;
+    if (!model || model->rowCount() == 0 || model->columnCount() < 2)
+        return;
+    const int row = list->currentIndex().isValid() ? list->currentIndex().row() : 0;
+    const QString shown = model->index(row, 0).data().toString();
+    const QString path = model->index(row, 1).data().toString();
+    const std::optional<QString> typed
+        = InputBox(u"Rinomina"_s, u"Nome dell'allegato:"_s, attachments::proposedName(shown), this);
+    if (!typed)
+        return;
+    // A refused name or a failed move leaves the file and the list as they were, silently.
+    if (attachments::renameAttachment(path, shown, *typed) != attachments::RenameResult::Renamed)
+        return;
+    markWorkFolderChanged();
+    AggiornaElencoAllegati(s.info->attachmentGrid, s.dataSet, s.info->prefix);
+}
+
+void TPraticaForm::ActionRicercaImmobileExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (currentTabSheet() != QLatin1String(cc::cxTabSheetIMMOBILI) || !ClientDataSetIMMOBILI->isActive()
+        || ClientDataSetIMMOBILI->recordCount() < 1)
+        return;
+    if (MostraRicercaImmobile(*ClientDataSetIMMOBILI, this))
+        MethodsGenerali::SelezionaRigaCorrente(findChild<QAbstractItemView*>(cc::cxGridIMMOBILI));
+}
+
+void TPraticaForm::ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    ApriFileAssociato(documentToRequest(u"Documentazione da richiedere venditore.pdf"_s));
+}
+
+void TPraticaForm::ActionStampaDocDaRichiedereAcquirenteExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    ApriFileAssociato(documentToRequest(u"Documentazione da richiedere acquirente.pdf"_s));
+}
+
+void TPraticaForm::ActionInserisciArchivioProfessionistaExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    const techniciansarchive::Result result = techniciansarchive::InserisciArchivioProfessionista(
+        *ClientDataSetPROFESSIONISTA, techniciansarchive::archivePath());
+    if (result.outcome == techniciansarchive::Outcome::Failed)
+        MostraErrore(result.error);
+}
+
+// --- Actions whose subject comes later --------------------------------------------------------------
+
+void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaVisuraPDFExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaTOLVExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionStampaFascicoloExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute(QObject*)
+{
+    caseactions::AzioneNonDisponibile();
+}
+void TPraticaForm::ActionImportaKR1Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaKR3Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionComponiRelazioneExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
