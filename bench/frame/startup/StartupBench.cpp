@@ -3,8 +3,10 @@
 //
 // Both are started as child processes of this benchmark (the same executable in a child mode),
 // offscreen, on the build tree's default setup (installed tables, a per-user setup made by a
-// first start before timing); the wall time from launch to the child's exit at idle is taken,
-// median of 15 launches each, and the ratio is printed. The goal is a ratio of at most 2.
+// first start before timing), 15 launches each. Two wall times are taken, medians printed with
+// their ratio: from launch to the moment the child's event loop first runs with the window shown
+// (the child prints the monotonic clock then; this is "idle"), and from launch to the child's
+// exit, which adds the tear-down of the window and its data. The goal is a ratio of at most 2.
 // Google Benchmark also times the two windows inside one process (application object made once),
 // which shows the program's own share without the cost of starting a Qt process.
 
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -74,6 +77,21 @@ void BM_EmptyWindowInProcess(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyWindowInProcess)->Unit(benchmark::kMillisecond);
 
+qint64 monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Run by the child's first event loop pass: tells the parent when that was, then ends.
+void quitAtIdle()
+{
+    std::printf("%lld\n", static_cast<long long>(monotonicNs()));
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
 // The child: what the program's main routine does, then an exit once the window is idle.
 int runChild(int argc, char** argv, bool program)
 {
@@ -84,7 +102,7 @@ int runChild(int argc, char** argv, bool program)
         window.statusBar()->addPermanentWidget(new QProgressBar(&window));
         window.resize(1024, 720);
         window.show();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        QTimer::singleShot(0, &app, &quitAtIdle);
         return QApplication::exec();
     }
     initResources();
@@ -101,25 +119,42 @@ int runChild(int argc, char** argv, bool program)
     form.show();
     if (form.applicazioneTerminata())
         return 1;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QTimer::singleShot(0, &app, &quitAtIdle);
     return QApplication::exec();
 }
 
-double medianLaunchMs(const QString& self, const char* mode, int times)
+struct Launches
 {
-    std::vector<double> ms;
+    double toIdleMs;
+    double toExitMs;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Launches medianLaunches(const QString& self, const char* mode, int times)
+{
+    std::vector<double> toIdle;
+    std::vector<double> toExit;
     for (int i = 0; i < times; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const int rc = QProcess::execute(self, { QString::fromLatin1(mode) });
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-        if (rc != 0) {
-            std::fprintf(stderr, "child %s failed (%d)\n", mode, rc);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 start = monotonicNs();
+        child.start(self, { QString::fromLatin1(mode) });
+        child.waitForFinished(-1);
+        const qint64 end = monotonicNs();
+        const qint64 idle = child.readAllStandardOutput().trimmed().toLongLong();
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || idle <= start) {
+            std::fprintf(stderr, "child %s failed (%d)\n", mode, child.exitCode());
             std::exit(1);
         }
+        toIdle.push_back((idle - start) / 1e6);
+        toExit.push_back((end - start) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return { median(toIdle), median(toExit) };
 }
 
 } // namespace
@@ -142,11 +177,13 @@ int main(int argc, char** argv)
     const QString self = QString::fromLocal8Bit(argv[0]);
     {
         QCoreApplication core(argc, argv);
-        medianLaunchMs(self, "--child-program", 1); // the first start copies the installed defaults
-        const double program = medianLaunchMs(self, "--child-program", 15);
-        const double empty = medianLaunchMs(self, "--child-empty", 15);
+        medianLaunches(self, "--child-program", 1); // the first start copies the installed defaults
+        const Launches program = medianLaunches(self, "--child-program", 15);
+        const Launches empty = medianLaunches(self, "--child-empty", 15);
         std::printf("launch to idle: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f (goal: at most 2)\n",
-            program, empty, program / empty);
+            program.toIdleMs, empty.toIdleMs, program.toIdleMs / empty.toIdleMs);
+        std::printf("launch to exit: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f\n",
+            program.toExitMs, empty.toExitMs, program.toExitMs / empty.toExitMs);
     }
 
     QApplication app(argc, argv);

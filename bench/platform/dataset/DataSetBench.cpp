@@ -96,6 +96,22 @@ void BM_BuildIndex(benchmark::State& state)
 }
 BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
 
+// A second dataset of the same loaded and sorted rows, sorted the same way (the main window's
+// lookup copy of the municipalities): values and order are taken over, not worked out again.
+void BM_FromDataSetSorted(benchmark::State& state)
+{
+    DataSet source;
+    source.fromPacket(packet());
+    source.setIndexFieldNames("TIPO;COGNOME-RAGSOC;NOME;IDUNICO");
+    for (auto _ : state) {
+        DataSet copy;
+        copy.fromDataSet(source);
+        copy.setIndexFieldNames("TIPO;COGNOME-RAGSOC;NOME;IDUNICO");
+        benchmark::DoNotOptimize(copy.recNo());
+    }
+}
+BENCHMARK(BM_FromDataSetSorted)->Unit(benchmark::kMillisecond);
+
 // Renumbering every row from the last backwards, as an insertion before the first row does.
 void BM_RenumberAll(benchmark::State& state)
 {

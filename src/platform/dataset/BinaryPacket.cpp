@@ -893,10 +893,11 @@ bool readBinaryPacket(const QByteArray& bytes, DataPacket& packet, QString* erro
             const quint8 state = in.u8();
             const auto* status = reinterpret_cast<const unsigned char*>(in.take(statusBytes));
             QVariantList row(columnCount);
+            QVariant* values = row.data();
             for (int i = 0; i < columnCount; ++i) {
                 const int bits = (status[(2 * i) / 8] >> ((2 * i) % 8)) & 3;
                 if (bits == 0)
-                    row[i] = readValue(in, columns[std::size_t(i)], result.fields[i], texts[std::size_t(i)]);
+                    values[i] = readValue(in, columns[std::size_t(i)], result.fields[i], texts[std::size_t(i)]);
             }
             if (!(state & (1 | 2 | 32)))
                 result.rows.append(std::move(row));

@@ -83,7 +83,10 @@ public:
     bool readOnly = false;
 
     std::vector<RecordPtr> physical;
-    QHash<quint64, Record*> byId;
+    /// The records of \c physical by id; made on first use after a load (most loaded tables are
+    /// never asked for one).
+    mutable QHash<quint64, Record*> byId;
+    mutable bool byIdMade = true;
     quint64 nextId = 1;
     qint64 autoInc = 1;
     QList<QPair<QString, QString>> params;
@@ -91,7 +94,7 @@ public:
     std::vector<std::unique_ptr<IndexData>> indexes;
     std::unique_ptr<IndexData> adhoc;
     /// Sorted orders handed over by fromDataSet(), by key; valid while the records are unchanged.
-    std::vector<std::pair<QList<KeyPart>, std::vector<Record*>>> readyOrders;
+    mutable std::vector<std::pair<QList<KeyPart>, std::vector<Record*>>> readyOrders;
     IndexData* activeIndex = nullptr;
 
     bool hasRange = false;
@@ -287,7 +290,8 @@ public:
                         keyViolation(ix);
                 }
             }
-            ix.sorted = ready->second;
+            ix.sorted = std::move(ready->second);
+            readyOrders.erase(ready);
             ix.built = true;
             ix.pristine = true;
             return;
@@ -363,22 +367,22 @@ public:
         readyOrders.clear();
         if (donor.physical.size() != records.size())
             return;
-        QHash<const Record*, Record*> counterpart;
+        bool marked = false;
         for (IndexData* ix : donor.allIndexes()) {
             if (!ix->built || !ix->pristine || !ix->resolved || ix->sorted.size() != records.size())
                 continue;
             if (std::any_of(readyOrders.begin(), readyOrders.end(),
                     [ix](const auto& order) { return order.first == ix->parts; }))
                 continue;
-            if (counterpart.isEmpty()) {
-                counterpart.reserve(qsizetype(records.size()));
+            if (!marked) {
                 for (size_t i = 0; i < records.size(); ++i)
-                    counterpart.insert(donor.physical[i].get(), records[i].get());
+                    donor.physical[i]->mark = quint32(i);
+                marked = true;
             }
             std::vector<Record*> order;
             order.reserve(records.size());
             for (const Record* r : ix->sorted)
-                order.push_back(counterpart.value(r));
+                order.push_back(records[r->mark].get());
             readyOrders.emplace_back(ix->parts, std::move(order));
         }
     }
@@ -602,13 +606,44 @@ public:
         return physical.size();
     }
 
-    bool alive(const Record* r) const { return byId.value(r->id) == r; }
+    const QHash<quint64, Record*>& recordsById() const
+    {
+        if (!byIdMade) {
+            byId.reserve(qsizetype(physical.size()));
+            for (const RecordPtr& r : physical)
+                byId.insert(r->id, r.get());
+            byIdMade = true;
+        }
+        return byId;
+    }
+
+    Record* recordById(quint64 id) const { return recordsById().value(id); }
+
+    void idAdded(Record* r)
+    {
+        if (byIdMade)
+            byId.insert(r->id, r);
+    }
+
+    void idRemoved(const Record* r)
+    {
+        if (byIdMade)
+            byId.remove(r->id);
+    }
+
+    void clearIds()
+    {
+        byId.clear();
+        byIdMade = true;
+    }
+
+    bool alive(const Record* r) const { return recordById(r->id) == r; }
 
     void removeFromStore(Record* r)
     {
         const size_t pos = physicalIndexOf(r);
         indexRemove(r);
-        byId.remove(r->id);
+        idRemoved(r);
         if (pos < physical.size())
             physical.erase(physical.begin() + qsizetype(pos));
     }
@@ -633,7 +668,7 @@ public:
             if (!alive(r)) {
                 const size_t pos = std::min(entry.physicalPos, physical.size());
                 physical.insert(physical.begin() + qsizetype(pos), entry.record);
-                byId.insert(r->id, r);
+                idAdded(r);
                 indexInsert(r);
             }
             return r;
@@ -948,7 +983,7 @@ void DataSet::close()
     d->modified = false;
     d->view.clear();
     d->physical.clear();
-    d->byId.clear();
+    d->clearIds();
     d->log.clear();
     d->cur = -1;
     d->bof = d->eof = true;
@@ -980,7 +1015,7 @@ void DataSet::emptyDataSet()
     d->aboutToReset();
     d->view.clear();
     d->physical.clear();
-    d->byId.clear();
+    d->clearIds();
     d->log.clear();
     d->readyOrders.clear();
     for (IndexData* ix : d->allIndexes()) {
@@ -1104,11 +1139,10 @@ void DataSet::load(const DataPacket& packet, const DataSet* donor)
         d->fields.push_back(std::unique_ptr<Field>(new Field(this, int(d->fields.size()), def)));
     d->rebuildNameMap();
     d->invalidateIndexes(true);
-    d->byId.reserve(qsizetype(records.size()));
-    for (RecordPtr& r : records) {
+    for (RecordPtr& r : records)
         r->id = d->nextId++;
-        d->byId.insert(r->id, r.get());
-    }
+    d->byId.clear();
+    d->byIdMade = false;
     if (sameFields)
         d->takeOrders(*donor->d, records);
     d->physical = std::move(records);
@@ -1374,11 +1408,11 @@ void DataSet::post()
         r->valuesChanged();
         size_t at = d->physical.size();
         if (!d->activeIndex && d->insertBeforeId != 0) {
-            if (Record* before = d->byId.value(d->insertBeforeId))
+            if (Record* before = d->recordById(d->insertBeforeId))
                 at = d->physicalIndexOf(before);
         }
         d->physical.insert(d->physical.begin() + qsizetype(at), r);
-        d->byId.insert(r->id, r.get());
+        d->idAdded(r.get());
         d->indexInsert(r.get());
         if (d->logChanges)
             d->log.push_back({ ChangeKind::Insert, r, {}, 0 });
@@ -1472,7 +1506,7 @@ void DataSet::deleteRecord()
     const size_t pos = d->physicalIndexOf(r);
     RecordPtr keep = d->physical[pos];
     d->indexRemove(r);
-    d->byId.remove(r->id);
+    d->idRemoved(r);
     d->physical.erase(d->physical.begin() + qsizetype(pos));
     d->view.erase(d->view.begin() + row);
     if (d->logChanges)
@@ -1519,7 +1553,7 @@ void DataSet::gotoBookmark(const Bookmark& bookmark)
 {
     d->checkActive();
     checkBrowseMode();
-    const Record* r = bookmark.isNull() ? nullptr : d->byId.value(bookmark.m_id);
+    const Record* r = bookmark.isNull() ? nullptr : d->recordById(bookmark.m_id);
     const int pos = d->positionOf(r);
     if (pos < 0)
         fail(Kind::RecordNotFound, QStringLiteral("Record non trovato"));
@@ -1532,7 +1566,7 @@ bool DataSet::bookmarkValid(const Bookmark& bookmark) const
 {
     if (!d->active || bookmark.isNull())
         return false;
-    return d->positionOf(d->byId.value(bookmark.m_id)) >= 0;
+    return d->positionOf(d->recordById(bookmark.m_id)) >= 0;
 }
 
 // ---- searching

@@ -295,8 +295,9 @@ namespace {
 
     // Byte key of a text: the primary weights, then (case-sensitive) the case weights, of the
     // text without the ignorable characters and then of the whole text, each run closed by 0x01
-    // (weights are written from 0x02 on). Returns false for a text the fast order cannot take.
-    bool appendTextKey(std::vector<unsigned char>& out, const AsciiWeights& w, QStringView text, bool caseInsensitive)
+    // (weights are written from 0x02 on); at most 4 * (size + 1) bytes. Returns false for a text
+    // the fast order cannot take.
+    bool writeTextKey(unsigned char*& out, const AsciiWeights& w, QStringView text, bool caseInsensitive)
     {
         qsizetype kept = 0;
         for (const QChar ch : text) {
@@ -305,12 +306,10 @@ namespace {
             if (!isSortIgnorable(ch))
                 ++kept;
         }
-        const size_t levels = caseInsensitive ? 1 : 2;
-        const size_t base = out.size();
-        out.resize(base + levels * size_t(kept + 1) + levels * size_t(text.size() + 1));
-        unsigned char* strippedPrimary = out.data() + base;
+        const qsizetype levels = caseInsensitive ? 1 : 2;
+        unsigned char* strippedPrimary = out;
         unsigned char* strippedCase = strippedPrimary + kept + 1;
-        unsigned char* fullPrimary = strippedPrimary + levels * size_t(kept + 1);
+        unsigned char* fullPrimary = strippedPrimary + levels * (kept + 1);
         unsigned char* fullCase = fullPrimary + text.size() + 1;
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
@@ -331,14 +330,15 @@ namespace {
             *strippedCase = 1;
             *fullCase = 1;
         }
+        out += levels * (kept + 1) + levels * (text.size() + 1);
         return true;
     }
 
-    void appendInteger(std::vector<unsigned char>& out, qint64 n)
+    void writeInteger(unsigned char*& out, qint64 n)
     {
         const quint64 u = quint64(n) ^ (quint64(1) << 63);
         for (int shift = 56; shift >= 0; shift -= 8)
-            out.push_back((u >> shift) & 0xFF);
+            *out++ = (u >> shift) & 0xFF;
     }
 
 } // namespace
@@ -348,7 +348,7 @@ quint64 ByteKeys::prefix(size_t i) const
     const qsizetype length = std::min<qsizetype>(starts[i + 1] - starts[i], 8);
     quint64 p = 0;
     for (qsizetype k = 0; k < 8; ++k)
-        p = (p << 8) | (k < length ? bytes[size_t(starts[i] + k)] : 0);
+        p = (p << 8) | (k < length ? bytes[starts[i] + k] : 0);
     return p;
 }
 
@@ -356,7 +356,7 @@ int ByteKeys::compare(size_t i, size_t j) const
 {
     const qsizetype lengthI = starts[i + 1] - starts[i];
     const qsizetype lengthJ = starts[j + 1] - starts[j];
-    const int c = std::memcmp(bytes.data() + starts[i], bytes.data() + starts[j], size_t(std::min(lengthI, lengthJ)));
+    const int c = std::memcmp(bytes.get() + starts[i], bytes.get() + starts[j], size_t(std::min(lengthI, lengthJ)));
     if (c != 0)
         return c < 0 ? -1 : 1;
     return lengthI < lengthJ ? -1 : (lengthI > lengthJ ? 1 : 0);
@@ -385,40 +385,50 @@ bool makeByteKeys(const QList<KeyPart>& parts, const std::vector<Record*>& recor
             break;
         }
     }
-    keys.bytes.clear();
-    keys.bytes.reserve(records.size() * 32);
+    QString scratch;
+    size_t bound = 0;
+    for (const Record* r : records) {
+        for (const KeyPart& part : parts) {
+            const QVariant& v = r->values.at(part.field);
+            bound += 9;
+            if (v.isValid() && isTextType(part.type))
+                bound += 4 * size_t(textOf(v, scratch).size() + 1);
+        }
+    }
+    keys.bytes = std::make_unique_for_overwrite<unsigned char[]>(std::max<size_t>(bound, 1));
     keys.starts.assign(1, 0);
     keys.starts.reserve(records.size() + 1);
     keys.made.assign(records.size(), true);
-    QString scratch;
+    unsigned char* const begin = keys.bytes.get();
+    unsigned char* out = begin;
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = *records[i];
         for (const KeyPart& part : parts) {
             const QVariant& v = r.values.at(part.field);
             // Nulls first.
             if (!v.isValid()) {
-                keys.bytes.push_back(1);
+                *out++ = 1;
                 continue;
             }
-            keys.bytes.push_back(2);
+            *out++ = 2;
             if (isTextType(part.type)) {
-                if (!appendTextKey(keys.bytes, w, textOf(v, scratch), part.caseInsensitive)) {
+                if (!writeTextKey(out, w, textOf(v, scratch), part.caseInsensitive)) {
                     keys.made[i] = false;
                     break;
                 }
             } else if (part.type == FieldType::Boolean) {
-                keys.bytes.push_back(v.toBool() ? 1 : 0);
+                *out++ = v.toBool() ? 1 : 0;
             } else if (part.type == FieldType::Date) {
-                appendInteger(keys.bytes, v.toDate().toJulianDay());
+                writeInteger(out, v.toDate().toJulianDay());
             } else {
-                appendInteger(keys.bytes,
+                writeInteger(out,
                     v.metaType() == QMetaType::fromType<int>() ? qint64(*static_cast<const int*>(v.constData()))
                                                                : v.toLongLong());
             }
         }
         if (!keys.made[i])
-            keys.bytes.resize(size_t(keys.starts.back()));
-        keys.starts.push_back(qsizetype(keys.bytes.size()));
+            out = begin + keys.starts.back();
+        keys.starts.push_back(out - begin);
     }
     return true;
 }

@@ -20,6 +20,8 @@ struct Record : std::enable_shared_from_this<Record>
 {
     QVariantList values;
     quint64 id = 0;
+    /// Scratch number for one operation over many records (its position in a list).
+    mutable quint32 mark = 0;
 
     /// Collation keys of text values, made on first comparison and dropped when values change.
     mutable std::unique_ptr<std::vector<std::optional<QCollatorSortKey>>> sortKeys;
@@ -57,7 +59,7 @@ int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, i
 /// compared with compareKeys().
 struct ByteKeys
 {
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<unsigned char[]> bytes;
     std::vector<qsizetype> starts; ///< key i is bytes[starts[i], starts[i + 1])
     std::vector<bool> made; ///< whether record i has a key
 
