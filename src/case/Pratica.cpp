@@ -341,7 +341,7 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (localFiles(drag->mimeData()).isEmpty())
+            if (!caseImportHooks().importDroppedSurveys || localFiles(drag->mimeData()).isEmpty())
                 return QObject::eventFilter(watched, event);
             drag->acceptProposedAction();
             return true;
@@ -349,10 +349,10 @@ protected:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QStringList files = localFiles(drop->mimeData());
-            if (files.isEmpty())
+            if (!caseImportHooks().importDroppedSurveys || files.isEmpty())
                 return QObject::eventFilter(watched, event);
             drop->acceptProposedAction();
-            if (m_pratica && caseImportHooks().importDroppedSurveys)
+            if (m_pratica)
                 caseImportHooks().importDroppedSurveys(*m_pratica, files);
             return true;
         }
