@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include "case/AnalysisTree.h"
+#include "case/CaseImportHooks.h"
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
@@ -304,6 +307,66 @@ int TPraticaForm::currentHelpTopic() const
 
 // --- Initialisation and loading -----------------------------------------------------------------
 
+namespace {
+
+/// Files dropped on the property list go to the survey importer.
+class SurveyDrop : public QObject
+{
+public:
+    SurveyDrop(TPraticaForm* pratica, QAbstractItemView* grid)
+        : QObject(grid)
+        , m_pratica(pratica)
+    {
+        grid->setAcceptDrops(true);
+        grid->viewport()->setAcceptDrops(true);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    static QStringList localFiles(const QMimeData* mime)
+    {
+        QStringList files;
+        if (mime && mime->hasUrls()) {
+            for (const QUrl& url : mime->urls()) {
+                if (url.isLocalFile())
+                    files << url.toLocalFile();
+            }
+        }
+        return files;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!caseImportHooks().importDroppedSurveys || localFiles(drag->mimeData()).isEmpty())
+                return QObject::eventFilter(watched, event);
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (!caseImportHooks().importDroppedSurveys || files.isEmpty())
+                return QObject::eventFilter(watched, event);
+            drop->acceptProposedAction();
+            if (m_pratica)
+                caseImportHooks().importDroppedSurveys(*m_pratica, files);
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QPointer<TPraticaForm> m_pratica;
+};
+
+} // namespace
+
 void TPraticaForm::InizializzaDocumento()
 {
     // The scanner session of the window, once scanning exists, is created here.
@@ -336,6 +399,8 @@ void TPraticaForm::InizializzaDocumento()
         if (auto* box = findChild<QComboBox*>(a.judgementBox))
             box->installEventFilter(new ShowOnlyFilter(box));
     }
+    if (auto* immobili = findChild<QAbstractItemView*>(cc::cxGridIMMOBILI))
+        new SurveyDrop(this, immobili);
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
     ApriTutto();
 }

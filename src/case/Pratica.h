@@ -118,7 +118,7 @@ public:
     QList<QAction*> ActionList1;
     /// The subject clipboard `ClientDataSetSOGGETTICOPIA` of the main window, shared by the case
     /// windows (not owned). Without one the windows share a clipboard of their own.
-    void setSubjectClipboard(dataset::DataSet* clipboard) { m_subjectClipboard = clipboard; }
+    void setSubjectClipboard(dataset::DataSet* clipboard) override { m_subjectClipboard = clipboard; }
     dataset::DataSet* subjectClipboard() const;
     void ActionTagliaExecute(QObject* Sender);
     void ActionDuplicaExecute(QObject* Sender);
@@ -134,10 +134,13 @@ public:
     void ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender);
     void ActionStampaDocDaRichiedereAcquirenteExecute(QObject* Sender);
     void ActionInserisciArchivioProfessionistaExecute(QObject* Sender);
+    /// Action 13: the survey PDF named by the action's hint, else the one chosen in the survey
+    /// dialog, through the installed importer (caseImportHooks()); without one it is not
+    /// available.
+    void ActionImportaVisuraPDFExecute(QObject* Sender);
     /// The actions whose subject is not part of the program yet show caseactions::AzioneNonDisponibile().
     void ActionStampaBrogliaccioImmobiliExecute(QObject* Sender);
     void ActionEsportaBrogliaccioXLSExecute(QObject* Sender);
-    void ActionImportaVisuraPDFExecute(QObject* Sender);
     void ActionImportaVisuraXMLExecute(QObject* Sender);
     void ActionImportazioneZELTExecute(QObject* Sender);
     void ActionImportazioneTecnicoZELTExecute(QObject* Sender);

@@ -2,6 +2,7 @@
 // commands on the list of the page shown.
 
 #include "case/ActionShortcutScope.h"
+#include "case/CaseImportHooks.h"
 #include "case/CaseDialogs.h"
 #include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
@@ -10,6 +11,7 @@
 #include "case/core/CaseTextFields.h"
 #include "case/core/RecordEditing.h"
 #include "case/core/TechniciansArchive.h"
+#include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/RoutineGriglia.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -568,7 +571,29 @@ void TPraticaForm::ActionInserisciArchivioProfessionistaExecute(QObject* Sender)
 
 void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionImportaVisuraPDFExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
+{
+    const CaseImportHooks& hooks = caseImportHooks();
+    if (!hooks.importSurveyPdf) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    auto* action = qobject_cast<QAction*>(Sender);
+    QString cFileName = action ? action->statusTip() : QString();
+    if (cFileName.isEmpty()) {
+        // The main window's survey dialog.
+        FileDialogRequest request;
+        request.folder = Settaggi::cDocumentiPath;
+        request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
+        request.defaultSuffix = u"PDF"_s;
+        request.parent = this;
+        cFileName = FileDialogSeam::instance().getOpenFileName(request);
+    }
+    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+        return;
+    repaint();
+    hooks.importSurveyPdf(*this, cFileName, false);
+}
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }

@@ -6,6 +6,8 @@
 #include "frame/core/RoutineMessaggi.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 
 CaseWindow::CaseWindow(QWidget* parent)
@@ -20,8 +22,17 @@ CaseWindow::CaseWindow(QWidget* parent)
 CaseWindow::~CaseWindow()
 {
     releaseCount();
-    if (!cArchivioPath.isEmpty())
-        EliminaCartella(cArchivioPath);
+    if (cArchivioPath.isEmpty())
+        return;
+    // Unsaved work stays on disk: the user is told where to find it.
+    if (lPraticaModificata) {
+        const QString name = QFileInfo(cNomeFilePraticaKR).fileName();
+        MostraMessaggio(QStringLiteral("Le modifiche a ") + (name.size() >= 4 ? name.left(name.size() - 4) : QString())
+            + QStringLiteral(" non sono state salvate: i file della pratica restano nella cartella ")
+            + QDir::toNativeSeparators(cArchivioPath));
+        return;
+    }
+    EliminaCartella(cArchivioPath);
 }
 
 void CaseWindow::releaseCount()

@@ -7,6 +7,10 @@
 
 class QMdiSubWindow;
 
+namespace dataset {
+class DataSet;
+}
+
 /// What the main window needs of a case window, the MDI child that holds one open case.
 ///
 /// The main window creates the window (through TMainForm::setCaseWindowFactory()), sets
@@ -20,7 +24,9 @@ class QMdiSubWindow;
 /// - closing asks "Salvare le modifiche a <name>?" (Yes, No, Cancel) while the case is modified;
 ///   Yes saves through the main window and keeps the window open when that save did not complete
 ///   (the case then stays modified); No closes without saving; Cancel keeps the window open;
-/// - the destructor deletes the work folder.
+/// - the destructor deletes the work folder when nothing is left unsaved (never changed, saved,
+///   or closed with No); a window destroyed with unsaved changes keeps its folder and tells the
+///   user where it is.
 ///
 /// InizializzaDocumento(), ApriTutto() and SalvaTutto() report failures by throwing an exception
 /// derived from std::exception whose what() is the Italian message in UTF-8.
@@ -51,6 +57,10 @@ public:
     virtual void SalvaTutto() = 0;
     /// Posts every pending edit of the window's datasets.
     virtual void RegistraTuttiDataset() { }
+
+    /// The main window's subject clipboard `ClientDataSetSOGGETTICOPIA` (not owned), given before
+    /// InizializzaDocumento(); windows without subjects ignore it.
+    virtual void setSubjectClipboard(dataset::DataSet* clipboard) { Q_UNUSED(clipboard); }
 
     /// Runs action \a nAction (1 to kNumeroAzioni) with \a cFileName as its file name; any other
     /// number is ignored.

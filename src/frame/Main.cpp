@@ -21,6 +21,7 @@
 #include "frame/core/DefaultSetup.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/OpzioniValuta.h"
+#include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
@@ -58,6 +59,9 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     ClientDataSetCOMUNIFORLOOKUP->setObjectName(QStringLiteral("ClientDataSetCOMUNIFORLOOKUP"));
     ClientDataSetUFFICI->setObjectName(QStringLiteral("ClientDataSetUFFICI"));
     ClientDataSetQUALITATERRENI->setObjectName(QStringLiteral("ClientDataSetQUALITATERRENI"));
+    ClientDataSetSOGGETTICOPIA = new dataset::DataSet(this);
+    ClientDataSetSOGGETTICOPIA->setObjectName(QStringLiteral("ClientDataSetSOGGETTICOPIA"));
+    CreaSoggetti(ClientDataSetSOGGETTICOPIA, QString());
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitolo);

@@ -75,6 +75,9 @@ public:
     dataset::DataSet* ClientDataSetCOMUNIFORLOOKUP = nullptr;
     dataset::DataSet* ClientDataSetUFFICI = nullptr;
     dataset::DataSet* ClientDataSetQUALITATERRENI = nullptr;
+    /// The subject clipboard: the subjects' fields, empty at start, never saved. Every case window
+    /// the window creates copies and pastes subjects through it. Owned by the window.
+    dataset::DataSet* ClientDataSetSOGGETTICOPIA = nullptr;
 
     /// Tree-list styles coloured by the skin (invalid: the widget's default).
     QColor cxStyleTREELIST;

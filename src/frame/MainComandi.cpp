@@ -286,6 +286,7 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
     pratica->cArchivioPath = folder;
     pratica->cNomeFilePraticaKR = cFileName;
     pratica->setWindowTitle(documentCaption(cFileName));
+    pratica->setSubjectClipboard(ClientDataSetSOGGETTICOPIA);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(pratica);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();

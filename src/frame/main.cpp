@@ -4,10 +4,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "case/CaseImportHooks.h"
 #include "case/Pratica.h"
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
+#include "importers/ImportaVisure.h"
 #include "report/ProgressBar.h"
 
 int main(int argc, char* argv[])
@@ -39,6 +41,10 @@ int main(int argc, char* argv[])
 
     // Opened cases show in the full case window.
     TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
+    CaseImportHooks importers;
+    importers.importSurveyPdf = &importSurveyPdfIntoCase;
+    importers.importDroppedSurveys = &importDroppedSurveys;
+    setCaseImportHooks(std::move(importers));
     TMainForm mainForm(arguments);
     // The progress form hosts the word-processing control; it stays unseen until a composition
     // replaces it with a fresh one.

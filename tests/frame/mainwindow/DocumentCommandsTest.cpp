@@ -411,3 +411,30 @@ TEST_F(DocumentCommands, TheFillingOfTheMinimalWindowReachesTheDatasets)
     pratica->tabella()->item(note, 0)->setText("riga uno\nriga due");
     EXPECT_EQ(pratica->dataSet("DATI.XML")->fieldByName("NOTE")->asString(), "riga uno\r\nriga due");
 }
+
+TEST_F(DocumentCommands, AWindowDestroyedWithUnsavedChangesKeepsItsWorkFolder)
+{
+    MinimalCaseWindow* pratica = newCase();
+    setDato(pratica, "NOTE", "da non perdere");
+    ASSERT_TRUE(pratica->lPraticaModificata);
+    const QString folder = pratica->cArchivioPath;
+    const QString name = QFileInfo(pratica->cNomeFilePraticaKR).fileName().chopped(4);
+    delete pratica;
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("DATI.XML")));
+    ASSERT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_EQ(m_boxes.shown()[0].text,
+        "Le modifiche a " + name + " non sono state salvate: i file della pratica restano nella cartella "
+            + QDir::toNativeSeparators(folder) + ".");
+}
+
+TEST_F(DocumentCommands, NoOnCloseLetsTheWorkFolderGo)
+{
+    MinimalCaseWindow* pratica = newCase();
+    setDato(pratica, "NOTE", "da buttare");
+    const QString folder = pratica->cArchivioPath;
+    m_boxes.answer(mrNo);
+    EXPECT_TRUE(pratica->chiudi());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_boxes.shown().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}

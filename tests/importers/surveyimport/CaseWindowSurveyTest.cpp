@@ -1,13 +1,21 @@
 #include "SurveyImportFixture.h"
 #include "SurveyPdfs.h"
+#include "case/CaseImportHooks.h"
 #include "case/Pratica.h"
+#include "case/core/CaseActions.h"
 #include "platform/dataset/DataSetError.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -152,6 +160,93 @@ TEST_F(CaseWindowSurvey, WithoutTheMultiplierTableNothingIsInserted)
     };
     EXPECT_TRUE(MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window.get(), true));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
+}
+
+// Action 13 and the drop on the property list, with the importer installed as the program does.
+class CaseWindowSurveyAction : public CaseWindowSurvey
+{
+protected:
+    void SetUp() override
+    {
+        CaseWindowSurvey::SetUp();
+        CaseImportHooks hooks;
+        hooks.importSurveyPdf = &importSurveyPdfIntoCase;
+        hooks.importDroppedSurveys = &importDroppedSurveys;
+        setCaseImportHooks(std::move(hooks));
+    }
+    void TearDown() override
+    {
+        setCaseImportHooks({});
+        CaseWindowSurvey::TearDown();
+    }
+
+    ScriptedFileDialogs m_files;
+};
+
+TEST_F(CaseWindowSurveyAction, ChosenInTheSurveyDialogIsImportedAndKept)
+{
+    m_files.answerOpen(surveyPdf("buildings_per_soggetto"));
+    m_window->Trafficator(13);
+    ASSERT_EQ(m_files.opens().size(), 1);
+    EXPECT_EQ(m_files.opens()[0].filter, QStringLiteral("Documento PDF (*.PDF *.pdf)"));
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_EQ(m_boxes.texts(),
+        QStringList { QStringLiteral("Operazione terminata. Sono stati importati n. 4 immobili.") });
+    EXPECT_EQ(immobili().recordCount(), 4);
+    EXPECT_EQ(caseFiles(), QStringList { QStringLiteral("VISURA.PDF") });
+
+    // A file name given with the action asks for nothing.
+    m_window->Trafficator(13, surveyPdf("buildings_per_soggetto"));
+    EXPECT_EQ(m_files.opens().size(), 1);
+    EXPECT_EQ(immobili().recordCount(), 8);
+    EXPECT_EQ(caseFiles(), (QStringList { QStringLiteral("VISURA (1).PDF"), QStringLiteral("VISURA.PDF") }));
+}
+
+TEST_F(CaseWindowSurveyAction, CancelledDialogOrMissingFileImportsNothing)
+{
+    m_files.answerOpen(QString());
+    m_files.answerOpen(m_root.filePath(QStringLiteral("manca.PDF")));
+    m_window->Trafficator(13);
+    m_window->Trafficator(13);
+    EXPECT_EQ(m_files.opens().size(), 2);
+    EXPECT_EQ(m_dialogs, 0);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(immobili().recordCount(), 0);
+    EXPECT_TRUE(caseFiles().isEmpty());
+    EXPECT_FALSE(m_window->lPraticaModificata);
+}
+
+TEST_F(CaseWindowSurveyAction, WithoutTheImporterTheActionIsNotAvailable)
+{
+    setCaseImportHooks({});
+    m_files.answerOpen(surveyPdf("buildings_per_soggetto"));
+    m_window->Trafficator(13);
+    EXPECT_TRUE(m_files.opens().isEmpty());
+    EXPECT_EQ(m_boxes.texts(), QStringList { caseactions::kTestoNonDisponibile + QLatin1Char('.') });
+    EXPECT_EQ(immobili().recordCount(), 0);
+}
+
+TEST_F(CaseWindowSurveyAction, SurveysDroppedOnThePropertyListAreImportedSilently)
+{
+    auto* grid = m_window->findChild<QAbstractItemView*>(QStringLiteral("cxGridIMMOBILI"));
+    ASSERT_NE(grid, nullptr);
+    const QString text = m_root.filePath(QStringLiteral("note.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("nothing");
+    file.close();
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(surveyPdf("buildings_per_soggetto")) });
+
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(immobili().recordCount(), 4);
+    EXPECT_EQ(caseFiles(), QStringList { QStringLiteral("VISURA.PDF") });
 }
 
 } // namespace
