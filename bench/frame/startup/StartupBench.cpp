@@ -25,9 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "frame/Main.h"
@@ -180,7 +180,8 @@ int main(int argc, char** argv)
         medianLaunches(self, "--child-program", 1); // the first start copies the installed defaults
         const Launches program = medianLaunches(self, "--child-program", 15);
         const Launches empty = medianLaunches(self, "--child-empty", 15);
-        std::printf("launch to idle: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f (goal: at most 2)\n",
+        std::printf(
+            "launch to idle: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f (goal: at most 2)\n",
             program.toIdleMs, empty.toIdleMs, program.toIdleMs / empty.toIdleMs);
         std::printf("launch to exit: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f\n",
             program.toExitMs, empty.toExitMs, program.toExitMs / empty.toExitMs);

@@ -897,7 +897,8 @@ bool readBinaryPacket(const QByteArray& bytes, DataPacket& packet, QString* erro
             for (int i = 0; i < columnCount; ++i) {
                 const int bits = (status[(2 * i) / 8] >> ((2 * i) % 8)) & 3;
                 if (bits == 0)
-                    values[i] = readValue(in, columns[std::size_t(i)], result.fields[i], texts[std::size_t(i)]);
+                    values[i]
+                        = readValue(in, columns[std::size_t(i)], result.fields[i], texts[std::size_t(i)]);
             }
             if (!(state & (1 | 2 | 32)))
                 result.rows.append(std::move(row));

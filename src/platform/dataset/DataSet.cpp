@@ -281,8 +281,8 @@ public:
         if (ix.built)
             return;
         const QList<KeyPart>& parts = ix.parts;
-        const auto ready = std::find_if(
-            readyOrders.begin(), readyOrders.end(), [&parts](const auto& order) { return order.first == parts; });
+        const auto ready = std::find_if(readyOrders.begin(), readyOrders.end(),
+            [&parts](const auto& order) { return order.first == parts; });
         if (ready != readyOrders.end()) {
             if (ix.unique()) {
                 for (size_t i = 1; i < ready->second.size(); ++i) {
@@ -302,7 +302,7 @@ public:
             sorted.push_back(r.get());
         detail::ByteKeys keys;
         if (detail::makeByteKeys(parts, sorted, keys)) {
-            // One sort over byte keys made once per record; equal keys keep physical order.
+            // One sort over byte keys made once per record.
             struct Entry
             {
                 quint64 prefix;
@@ -319,10 +319,10 @@ public:
                     return a.prefix < b.prefix ? -1 : 1;
                 return keys.compare(a.index, b.index);
             };
-            std::sort(order.begin(), order.end(), [&compare](const Entry& a, const Entry& b) {
-                const int c = compare(a, b);
-                return c < 0 || (c == 0 && a.index < b.index);
-            });
+            // A merge sort: equal keys keep physical order, and it stays in bounds whatever the
+            // comparison answers.
+            std::stable_sort(order.begin(), order.end(),
+                [&compare](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
             if (ix.unique()) {
                 for (size_t i = 1; i < order.size(); ++i) {
                     if (compare(order[i - 1], order[i]) == 0)
@@ -334,8 +334,9 @@ public:
                 byKey[i] = sorted[order[i].index];
             sorted = std::move(byKey);
         } else {
-            std::stable_sort(sorted.begin(), sorted.end(),
-                [&parts](const Record* a, const Record* b) { return detail::compareKeys(parts, *a, *b) < 0; });
+            std::stable_sort(sorted.begin(), sorted.end(), [&parts](const Record* a, const Record* b) {
+                return detail::compareKeys(parts, *a, *b) < 0;
+            });
             if (ix.unique()) {
                 for (size_t i = 1; i < sorted.size(); ++i) {
                     if (detail::compareKeys(parts, *sorted[i - 1], *sorted[i]) == 0)
@@ -1128,8 +1129,9 @@ void DataSet::load(const DataPacket& packet, const DataSet* donor)
             const QVariant& v = r->values.at(index);
             if (v.isValid())
                 highest = std::max(highest,
-                    v.metaType() == QMetaType::fromType<int>() ? qint64(*static_cast<const int*>(v.constData()))
-                                                               : v.toLongLong());
+                    v.metaType() == QMetaType::fromType<int>()
+                        ? qint64(*static_cast<const int*>(v.constData()))
+                        : v.toLongLong());
         }
         records.push_back(std::move(r));
     }

@@ -414,7 +414,8 @@ bool isStoredForm(const FieldDef& def, const QVariant& value)
     case FieldType::WideString:
     case FieldType::WideMemo: {
         const auto& text = *static_cast<const QString*>(value.constData());
-        return !text.isEmpty() && (def.type == FieldType::WideMemo || def.size <= 0 || text.size() <= def.size);
+        return !text.isEmpty()
+            && (def.type == FieldType::WideMemo || def.size <= 0 || text.size() <= def.size);
     }
     case FieldType::String:
     case FieldType::Memo: {

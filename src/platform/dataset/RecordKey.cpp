@@ -142,8 +142,16 @@ namespace {
         w.valid = true;
 
         static const char* const probes[][2] = {
-            { "ab", "Ab" }, { "aB", "Ab" }, { "Ab", "b" }, { "a b", "ab" }, { "a", "a " },
-            { "A", "ab" }, { "1a", "a1" }, { "x-y", "xy" }, { "Co.", "co" }, { "ZZ", "zz z" },
+            { "ab", "Ab" },
+            { "aB", "Ab" },
+            { "Ab", "b" },
+            { "a b", "ab" },
+            { "a", "a " },
+            { "A", "ab" },
+            { "1a", "a1" },
+            { "x-y", "xy" },
+            { "Co.", "co" },
+            { "ZZ", "zz z" },
         };
         for (const auto& probe : probes) {
             const QString a = QString::fromLatin1(probe[0]);
@@ -277,7 +285,8 @@ int compareKeys(const QList<KeyPart>& parts, const Record& a, const Record& b, i
                 c = sign(sortKeyOf(a, part.field, part.caseInsensitive)
                              .compare(sortKeyOf(b, part.field, part.caseInsensitive)));
             if (c == 0 && sx != sy) {
-                if (const std::optional<int> full = fastCompare(sx, sy, part.caseInsensitive, Ignorables::Keep))
+                if (const std::optional<int> full
+                    = fastCompare(sx, sy, part.caseInsensitive, Ignorables::Keep))
                     c = *full;
                 else
                     c = sign(collator(part.caseInsensitive).compare(sx, sy));
@@ -356,7 +365,8 @@ int ByteKeys::compare(size_t i, size_t j) const
 {
     const qsizetype lengthI = starts[i + 1] - starts[i];
     const qsizetype lengthJ = starts[j + 1] - starts[j];
-    const int c = std::memcmp(bytes.get() + starts[i], bytes.get() + starts[j], size_t(std::min(lengthI, lengthJ)));
+    const int c
+        = std::memcmp(bytes.get() + starts[i], bytes.get() + starts[j], size_t(std::min(lengthI, lengthJ)));
     if (c != 0)
         return c < 0 ? -1 : 1;
     return lengthI < lengthJ ? -1 : (lengthI > lengthJ ? 1 : 0);
@@ -422,8 +432,9 @@ bool makeByteKeys(const QList<KeyPart>& parts, const std::vector<Record*>& recor
                 writeInteger(out, v.toDate().toJulianDay());
             } else {
                 writeInteger(out,
-                    v.metaType() == QMetaType::fromType<int>() ? qint64(*static_cast<const int*>(v.constData()))
-                                                               : v.toLongLong());
+                    v.metaType() == QMetaType::fromType<int>()
+                        ? qint64(*static_cast<const int*>(v.constData()))
+                        : v.toLongLong());
             }
         }
         if (!keys.made[i])

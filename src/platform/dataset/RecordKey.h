@@ -4,7 +4,6 @@
 
 #include "platform/dataset/FieldDef.h"
 
-#include <QByteArray>
 #include <QCollator>
 #include <QList>
 #include <QVariant>
@@ -74,4 +73,5 @@ struct ByteKeys
 /// in no particular state, when the key parts do not allow them: a descending part, a type other
 /// than text, integer, boolean and date, or a collator that does not order ASCII in the usual way.
 bool makeByteKeys(const QList<KeyPart>& parts, const std::vector<Record*>& records, ByteKeys& keys);
+
 } // namespace dataset::detail

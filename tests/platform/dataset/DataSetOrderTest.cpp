@@ -60,10 +60,11 @@ std::vector<Row> randomRows(int count, quint32 seed)
     // Letters in both cases, digits, punctuation and space, the ignorable characters (also the
     // typographic apostrophe), accented letters and letters outside Latin-1's plain range.
     static const QString alphabet = QString::fromUtf8("aAbBdDeEzZ 09.,&/'-’àÀèÉìòÙæØ");
-    static const QString stems[] = { QStringLiteral("D'Amico"), QStringLiteral("Damico"), QStringLiteral("D-Amico"),
-        QString::fromUtf8("D’Amico"), QStringLiteral("Dell'Acqua"), QStringLiteral("dellacqua"),
-        QString::fromUtf8("Àlberti"), QStringLiteral("Alberti"), QStringLiteral("SAN GIOVANNI"),
-        QStringLiteral("SAN GIOVANNI IN CROCE"), QStringLiteral("FORLI'"), QStringLiteral("FORLI") };
+    static const QString stems[]
+        = { QStringLiteral("D'Amico"), QStringLiteral("Damico"), QStringLiteral("D-Amico"),
+              QString::fromUtf8("D’Amico"), QStringLiteral("Dell'Acqua"), QStringLiteral("dellacqua"),
+              QString::fromUtf8("Àlberti"), QStringLiteral("Alberti"), QStringLiteral("SAN GIOVANNI"),
+              QStringLiteral("SAN GIOVANNI IN CROCE"), QStringLiteral("FORLI'"), QStringLiteral("FORLI") };
     QRandomGenerator random(seed);
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i) {
@@ -76,7 +77,8 @@ std::vector<Row> randomRows(int count, quint32 seed)
             r.nome = stems[random.bounded(int(std::size(stems)))];
             break;
         case 1:
-            r.nome = stems[random.bounded(int(std::size(stems)))] + alphabet.at(random.bounded(int(alphabet.size())));
+            r.nome = stems[random.bounded(int(std::size(stems)))]
+                + alphabet.at(random.bounded(int(alphabet.size())));
             break;
         default: {
             const int length = int(random.bounded(6));
@@ -132,7 +134,8 @@ class DataSetOrder : public ::testing::TestWithParam<OrderCase>
 TEST_P(DataSetOrder, MatchesTheCollatorWhenSortedAndWhenMaintained)
 {
     const OrderCase& c = GetParam();
-    const IndexOptions options = c.caseInsensitive ? IndexOptions(IndexOption::CaseInsensitive) : IndexOptions();
+    const IndexOptions options
+        = c.caseInsensitive ? IndexOptions(IndexOption::CaseInsensitive) : IndexOptions();
     const bool withTipo = QByteArray(c.fields).startsWith("TIPO");
     const std::vector<Row> rows = randomRows(1500, 20240601);
     const std::vector<int> expected = referenceOrder(rows, withTipo, c.caseInsensitive);
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, DataSetOrder,
 DataPacket municipalities()
 {
     DataPacket p;
-    p.fields = { autoInc("AUTOINC"), ansiString("CODICE", 4), wideString("COMUNE", 80), boolean("SOPPRESSO") };
+    p.fields
+        = { autoInc("AUTOINC"), ansiString("CODICE", 4), wideString("COMUNE", 80), boolean("SOPPRESSO") };
     const char* const names[] = { "ROMA", "ABANO TERME", "FORLI'", "FORLI", "ANCONA", "ABBADIA" };
     int id = 1;
     for (const char* name : names) {
@@ -227,7 +231,8 @@ TEST(DataSetCopy, EditsOfEitherDoNotShowInTheOther)
     ASSERT_TRUE(source->locate("COMUNE", "ANCONA"));
     source->deleteRecord();
 
-    EXPECT_EQ(column(*source, "COMUNE"), (QStringList { "ABANO TERME", "ABBADIA", "FORLI", "FORLI'", "ROMA" }));
+    EXPECT_EQ(
+        column(*source, "COMUNE"), (QStringList { "ABANO TERME", "ABBADIA", "FORLI", "FORLI'", "ROMA" }));
     EXPECT_EQ(column(copy, "COMUNE"),
         (QStringList { "AAA ROMA", "ABANO TERME", "ABBADIA", "ANCONA", "FORLI", "FORLI'" }));
     EXPECT_TRUE(copy.undoLastChange());
@@ -245,7 +250,8 @@ TEST(DataSetCopy, AChangeBeforeIndexingIsSortedIn)
     copy.fieldByName("COMUNE")->setAsString("ZAGAROLO");
     copy.post();
     copy.setIndexFieldNames("COMUNE");
-    EXPECT_EQ(column(copy, "COMUNE"), (QStringList { "ABBADIA", "ANCONA", "FORLI", "FORLI'", "ROMA", "ZAGAROLO" }));
+    EXPECT_EQ(
+        column(copy, "COMUNE"), (QStringList { "ABBADIA", "ANCONA", "FORLI", "FORLI'", "ROMA", "ZAGAROLO" }));
 }
 
 // An index kept up to date by posts puts a changed record after the records of equal key; a
