@@ -19,6 +19,9 @@
 #include <QVBoxLayout>
 
 #include "case/ListGrid.h"
+#include "case/PageComboBox.h"
+#include "case/PageDateEdit.h"
+#include "case/PageFileList.h"
 #include "case/PageEditors.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
@@ -294,10 +297,10 @@ QWidget* ListPage::makeEditor(const FieldSpec& f)
     }
     case EditorKind::Choice:
     case EditorKind::FixedChoice:
-        editor = new ChoiceComboBox(f.choices, f.kind == EditorKind::Choice, this);
+        editor = new PageComboBox(f.choices, f.kind == EditorKind::Choice, this);
         break;
     case EditorKind::Date: {
-        auto* e = new NullableDateEdit(this);
+        auto* e = new PageDateEdit(this);
         e->setFixedWidth(120);
         editor = e;
         break;
@@ -416,7 +419,12 @@ void ListPage::buildAttachments()
     QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupALLEGATI"),
         QStringLiteral("Documenti allegati"), {}, m_detail, &body);
     const QString gridName = QStringLiteral("cxGrid") + a.code + QStringLiteral("ALLEGATI");
-    m_attachments = new AttachmentList(gridName, group);
+    m_attachments = new PageFileList(group);
+    m_attachments->setObjectName(gridName);
+    m_attachments->setTitle(QStringLiteral("Allegato"));
+    m_attachments->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_attachments->setAlternatingRowColors(true);
+    m_attachments->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_attachments->setMinimumHeight(80);
     body->addWidget(m_attachments, 1);
 

@@ -496,7 +496,7 @@ void TPraticaForm::ActionVISUALIZZAEDITORExecute(QObject* Sender)
         = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(), cadastralSubPageShown());
     if (!text)
         return;
-    dataset::DataSet* ds = casetextfields::dataSetOf(datasets(), text->dataSet);
+    dataset::DataSet* ds = datasets().byName(text->dataSet);
     if (!ds || !ds->isActive())
         return;
     // What is being typed in the box belongs to the text the editor opens on.

@@ -11,6 +11,7 @@
 
 #include "case/AnalysisTree.h"
 #include "case/NavigationBar.h"
+#include "case/PageComboBox.h"
 #include "case/PageEditors.h"
 #include "case/Pratica.h"
 #include "case/core/CaseControlNames.h"
@@ -74,7 +75,7 @@ TEST_F(CaseWindow, DeedTypeRulesActOnTheDeedsPage)
     window.ClientDataSetATTI->append();
     window.ClientDataSetATTI->post();
     QApplication::processEvents();
-    auto* type = control<ChoiceComboBox>("cxDBComboBoxATTITIPOLOGIA");
+    auto* type = control<PageComboBox>("cxDBComboBoxATTITIPOLOGIA");
     ASSERT_TRUE(type);
     QWidget* rogito = control<QWidget>(cc::dxLayoutControlATTIGroupROGITO);
     QWidget* otherData = control<QWidget>(cc::dxLayoutControlATTIItemNOTE);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "case/ListGrid.h"
 #include "case/ListPage.h"
 #include "case/ListPages.h"
+#include "case/PageComboBox.h"
 #include "case/PageEditors.h"
 #include "case/PhotoDocumentationPage.h"
 #include "platform/dataset/FieldBinder.h"
@@ -147,7 +149,7 @@ TEST_P(PageTest, EveryEditableFieldHasABoundEditor)
         QWidget* editor = editors.value(f.name);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && f.size > 0)
             EXPECT_EQ(line->maxLength(), f.size) << qPrintable(f.name);
-        if (auto* combo = qobject_cast<ChoiceComboBox*>(editor); combo && f.size > 0)
+        if (auto* combo = qobject_cast<PageComboBox*>(editor); combo && f.size > 0)
             EXPECT_EQ(combo->maxLength(), f.size) << qPrintable(f.name);
     }
     const auto general = boundEditors(page.get(), page->generalBinder());
@@ -185,7 +187,7 @@ TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
 /// Puts a value into \a editor as a user would and returns what the field should then hold.
 QVariant typeInto(QWidget* editor, const dataset::Field& field)
 {
-    if (auto* combo = qobject_cast<ChoiceComboBox*>(editor)) {
+    if (auto* combo = qobject_cast<PageComboBox*>(editor)) {
         if (combo->isEditable()) {
             combo->setEditText(QStringLiteral("Valore scritto a mano"));
             return QStringLiteral("Valore scritto a mano").left(field.size());
@@ -218,8 +220,8 @@ QVariant typeInto(QWidget* editor, const dataset::Field& field)
 
 QVariant shownBy(QWidget* editor)
 {
-    if (auto* combo = qobject_cast<ChoiceComboBox*>(editor))
-        return combo->value();
+    if (auto* combo = qobject_cast<PageComboBox*>(editor))
+        return combo->currentText();
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         return line->text();
     if (auto* date = qobject_cast<QDateEdit*>(editor))
