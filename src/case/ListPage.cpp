@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 
 #include "case/ListGrid.h"
+#include "case/PageCodeCombo.h"
 #include "case/PageComboBox.h"
 #include "case/PageDateEdit.h"
 #include "case/PageFileList.h"
-#include "case/PageEditors.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
 #include "frame/core/CaseSchema.h"
@@ -204,17 +204,21 @@ void ListPage::buildAnalysis()
         QStringLiteral("Esito dell'analisi"), {}, this, &body);
     auto* row = new QHBoxLayout;
 
-    auto* state = new ValueComboBox({ { 0, QStringLiteral("Da completare") }, { 1, QStringLiteral("Completata") },
-                                        { 2, QStringLiteral("Non applicabile al caso in esame") } },
-        group);
+    auto* state = new PageCodeCombo(group);
+    state->addItems({ QStringLiteral("Da completare"), QStringLiteral("Completata"),
+        QStringLiteral("Non applicabile al caso in esame") });
+    state->setCodes({ QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") });
+    // An analysis never marked is still to be completed.
+    state->setUnknownCodeIndex(0);
     state->setItemIcon(0, stateIcon(QColor(240, 170, 40)));
     state->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
     state->setItemIcon(2, stateIcon(QColor(160, 160, 160)));
     state->setObjectName(QStringLiteral("cxDBImageComboBoxCHECKANALISI") + suffix);
-    auto* judgement = new ValueComboBox({ { 0, QString() }, { 3, QStringLiteral("Conforme") },
-                                            { 4, QStringLiteral("Non conforme ma regolarizzabile") },
-                                            { 5, QStringLiteral("Non conforme e non regolarizzabile") } },
-        group);
+    auto* judgement = new PageCodeCombo(group);
+    judgement->addItems({ QString(), QStringLiteral("Conforme"), QStringLiteral("Non conforme ma regolarizzabile"),
+        QStringLiteral("Non conforme e non regolarizzabile") });
+    judgement->setCodes({ QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5") });
+    judgement->setUnknownCodeIndex(0);
     judgement->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
     judgement->setItemIcon(2, stateIcon(QColor(240, 200, 40)));
     judgement->setItemIcon(3, stateIcon(QColor(210, 50, 40)));

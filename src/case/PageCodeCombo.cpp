@@ -31,7 +31,11 @@ int PageCodeCombo::indexOfCode(const QString& code) const
 
 QString PageCodeCombo::code() const { return codeAt(currentIndex()); }
 
-void PageCodeCombo::setCode(const QString& code) { setCurrentIndex(indexOfCode(code)); }
+void PageCodeCombo::setCode(const QString& code)
+{
+    const int i = indexOfCode(code);
+    setCurrentIndex(i >= 0 ? i : m_unknownCodeIndex);
+}
 
 void PageCodeCombo::setReadOnly(bool readOnly)
 {

@@ -7,8 +7,9 @@
 /// the measuring method shows "Superficie interna netta - SIN" and stores "1", a judgement shows
 /// "Conforme" and stores 3. Entries without a code store their text (nature, sex, register).
 ///
-/// A value that is no entry's code (a file from elsewhere, an empty field) shows no entry; it is
-/// rewritten only when the user picks one.
+/// A value that is no entry's code (a file from elsewhere, an empty field) shows no entry, or the
+/// entry set by setUnknownCodeIndex() (the analysis state shows "Da completare" for an empty
+/// field); it is rewritten only when the user picks one.
 class PageCodeCombo : public QComboBox
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
 
+    /// The entry shown for a value that is no entry's code (-1, the default: none).
+    void setUnknownCodeIndex(int index) { m_unknownCodeIndex = index; }
+
 signals:
     void codeChanged(const QString& code);
 
@@ -46,4 +50,5 @@ protected:
 private:
     QStringList m_codes;
     bool m_readOnly = false;
+    int m_unknownCodeIndex = -1;
 };

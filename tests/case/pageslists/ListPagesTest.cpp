@@ -25,7 +25,7 @@
 #include "case/ListPage.h"
 #include "case/ListPages.h"
 #include "case/PageComboBox.h"
-#include "case/PageEditors.h"
+#include "case/PageCodeCombo.h"
 #include "case/PhotoDocumentationPage.h"
 #include "platform/dataset/FieldBinder.h"
 
@@ -330,12 +330,12 @@ TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
     CaseFixture c;
     ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
     page.bind(c.d);
-    auto* judgement = page.findChild<ValueComboBox*>(QStringLiteral("cxDBImageComboBoxATTESTAZIONELEGALE"));
-    auto* state = page.findChild<ValueComboBox*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
+    auto* judgement = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxATTESTAZIONELEGALE"));
+    auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
     ASSERT_TRUE(judgement && state);
     EXPECT_EQ(state->currentText(), QStringLiteral("Da completare"));
     EXPECT_EQ(judgement->currentText(), QString()); // a new case has no judgement
-    judgement->setCurrentIndex(judgement->findData(4));
+    judgement->setCurrentIndex(judgement->indexOfCode(QStringLiteral("4")));
     emit judgement->activated(judgement->currentIndex());
     EXPECT_EQ(c.d.DATI->state(), dataset::DataSetState::Browse);
     EXPECT_EQ(c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->asInteger(), 4);
