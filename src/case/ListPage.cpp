@@ -55,17 +55,8 @@ QString editorPrefix(EditorKind kind)
     return {};
 }
 
-QIcon stateIcon(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return QIcon(pixmap);
-}
+// The analysis states' and judgements' pictures.
+QIcon stateIcon(const QColor& color) { return PageCodeCombo::dotIcon(color, 140); }
 
 /// A titled group. Its caption stands in a header row inside the frame, where a group may have
 /// a small button (the layout group buttons that open a popup), named after the group with

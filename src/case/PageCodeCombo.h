@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
+#include <QIcon>
 #include <QStringList>
 
 /// A fixed-list combo box whose bound value is a code of the chosen entry rather than its text:
@@ -34,6 +36,10 @@ public:
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
+
+    /// An entry's picture: a dot of \a color ringed a shade darker (\a darker as for
+    /// QColor::darker()), as the judgements and analysis states show.
+    static QIcon dotIcon(const QColor& color, int darker = 130);
 
     /// The entry shown for a value that is no entry's code (-1, the default: none).
     void setUnknownCodeIndex(int index) { m_unknownCodeIndex = index; }

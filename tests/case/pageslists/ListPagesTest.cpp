@@ -325,6 +325,24 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
     qDeleteAll(pages);
 }
 
+// An analysis never marked shows "Da completare" without the page writing a state into the case.
+TEST(ListPages, AnUnmarkedAnalysisStaysUnmarkedWhenShown)
+{
+    CaseFixture c;
+    c.d.DATI->edit();
+    c.d.DATI->fieldByName("CHECKANALISILEGALE")->clear();
+    c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->clear();
+    c.d.DATI->post();
+    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    page.bind(c.d);
+    auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->currentText(), QStringLiteral("Da completare"));
+    EXPECT_EQ(c.d.DATI->state(), dataset::DataSetState::Browse);
+    EXPECT_TRUE(c.d.DATI->fieldByName("CHECKANALISILEGALE")->isNull());
+    EXPECT_TRUE(c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->isNull());
+}
+
 TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
 {
     CaseFixture c;
