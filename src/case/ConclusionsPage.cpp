@@ -6,26 +6,6 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_ConclusionsPage.h"
 
-#include <QPainter>
-#include <QPixmap>
-
-namespace {
-
-// A judgement's picture: a dot coloured as the judgement reads.
-QIcon judgementIcon(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(color.darker(130));
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return QIcon(pixmap);
-}
-
-} // namespace
-
 ConclusionsPage::ConclusionsPage(QWidget* parent)
     : CasePage(parent)
     , ui(std::make_unique<Ui::ConclusionsPage>())
@@ -44,7 +24,7 @@ ConclusionsPage::ConclusionsPage(QWidget* parent)
         for (const auto& [code, color] : judgements) {
             const int i = combo->indexOfCode(code);
             if (i >= 0)
-                combo->setItemIcon(i, judgementIcon(color));
+                combo->setItemIcon(i, PageCodeCombo::dotIcon(color));
         }
         if (auto* item = qobject_cast<PageItem*>(combo->parentWidget()))
             judgementItems << item;

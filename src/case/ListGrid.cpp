@@ -1,7 +1,6 @@
 #include "case/ListGrid.h"
 
 #include <QHeaderView>
-#include <QStandardItemModel>
 #include <QTableView>
 
 #include "platform/dataset/DataSet.h"
@@ -66,16 +65,4 @@ void ListGrid::setModel(QAbstractItemModel* model)
     QTableView::setModel(model);
     if (auto* m = qobject_cast<dataset::DataSetModel*>(model))
         m->bindSelectionModel(selectionModel());
-}
-
-AttachmentList::AttachmentList(const QString& gridName, QWidget* parent)
-    : QTableView(parent)
-    , m_model(new QStandardItemModel(0, 2, this))
-{
-    setObjectName(gridName);
-    setUpListView(this);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    m_model->setHorizontalHeaderLabels({ QStringLiteral("Allegato"), QStringLiteral("Percorso") });
-    QTableView::setModel(m_model);
-    setColumnHidden(1, true);
 }

@@ -9,8 +9,6 @@
 #include "case/core/ListDisplayTexts.h"
 #include "platform/dataset/DataSetModel.h"
 
-class QStandardItemModel;
-
 /// A dataset model whose columns may show a text composed from the row instead of the column's
 /// own value (see listtexts).
 class ListGridModel : public dataset::DataSetModel
@@ -47,19 +45,4 @@ public:
     /// Shows \a model; for a dataset model also keeps the dataset's cursor and the current row in
     /// step.
     void setModel(QAbstractItemModel* model) override;
-};
-
-/// The attachment list of a record (`cxGridIPOALLEGATI`): an unbound two-column list, the name
-/// shown and the file's full path in a hidden column, filled by the attachment commands.
-class AttachmentList : public QTableView
-{
-    Q_OBJECT
-
-public:
-    explicit AttachmentList(const QString& gridName, QWidget* parent = nullptr);
-
-    QStandardItemModel* attachmentModel() const { return m_model; }
-
-private:
-    QStandardItemModel* m_model = nullptr;
 };

@@ -19,7 +19,10 @@
 #include <QVBoxLayout>
 
 #include "case/ListGrid.h"
-#include "case/PageEditors.h"
+#include "case/PageCodeCombo.h"
+#include "case/PageComboBox.h"
+#include "case/PageDateEdit.h"
+#include "case/PageFileList.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
 #include "frame/core/CaseSchema.h"
@@ -52,17 +55,8 @@ QString editorPrefix(EditorKind kind)
     return {};
 }
 
-QIcon stateIcon(const QColor& color)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(140));
-    p.setBrush(color);
-    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return QIcon(pixmap);
-}
+// The analysis states' and judgements' pictures.
+QIcon stateIcon(const QColor& color) { return PageCodeCombo::dotIcon(color, 140); }
 
 /// A titled group. Its caption stands in a header row inside the frame, where a group may have
 /// a small button (the layout group buttons that open a popup), named after the group with
@@ -201,17 +195,21 @@ void ListPage::buildAnalysis()
         QStringLiteral("Esito dell'analisi"), {}, this, &body);
     auto* row = new QHBoxLayout;
 
-    auto* state = new ValueComboBox({ { 0, QStringLiteral("Da completare") }, { 1, QStringLiteral("Completata") },
-                                        { 2, QStringLiteral("Non applicabile al caso in esame") } },
-        group);
+    auto* state = new PageCodeCombo(group);
+    state->addItems({ QStringLiteral("Da completare"), QStringLiteral("Completata"),
+        QStringLiteral("Non applicabile al caso in esame") });
+    state->setCodes({ QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2") });
+    // An analysis never marked is still to be completed.
+    state->setUnknownCodeIndex(0);
     state->setItemIcon(0, stateIcon(QColor(240, 170, 40)));
     state->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
     state->setItemIcon(2, stateIcon(QColor(160, 160, 160)));
     state->setObjectName(QStringLiteral("cxDBImageComboBoxCHECKANALISI") + suffix);
-    auto* judgement = new ValueComboBox({ { 0, QString() }, { 3, QStringLiteral("Conforme") },
-                                            { 4, QStringLiteral("Non conforme ma regolarizzabile") },
-                                            { 5, QStringLiteral("Non conforme e non regolarizzabile") } },
-        group);
+    auto* judgement = new PageCodeCombo(group);
+    judgement->addItems({ QString(), QStringLiteral("Conforme"), QStringLiteral("Non conforme ma regolarizzabile"),
+        QStringLiteral("Non conforme e non regolarizzabile") });
+    judgement->setCodes({ QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5") });
+    judgement->setUnknownCodeIndex(0);
     judgement->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
     judgement->setItemIcon(2, stateIcon(QColor(240, 200, 40)));
     judgement->setItemIcon(3, stateIcon(QColor(210, 50, 40)));
@@ -294,10 +292,10 @@ QWidget* ListPage::makeEditor(const FieldSpec& f)
     }
     case EditorKind::Choice:
     case EditorKind::FixedChoice:
-        editor = new ChoiceComboBox(f.choices, f.kind == EditorKind::Choice, this);
+        editor = new PageComboBox(f.choices, f.kind == EditorKind::Choice, this);
         break;
     case EditorKind::Date: {
-        auto* e = new NullableDateEdit(this);
+        auto* e = new PageDateEdit(this);
         e->setFixedWidth(120);
         editor = e;
         break;
@@ -416,7 +414,12 @@ void ListPage::buildAttachments()
     QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupALLEGATI"),
         QStringLiteral("Documenti allegati"), {}, m_detail, &body);
     const QString gridName = QStringLiteral("cxGrid") + a.code + QStringLiteral("ALLEGATI");
-    m_attachments = new AttachmentList(gridName, group);
+    m_attachments = new PageFileList(group);
+    m_attachments->setObjectName(gridName);
+    m_attachments->setTitle(QStringLiteral("Allegato"));
+    m_attachments->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_attachments->setAlternatingRowColors(true);
+    m_attachments->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_attachments->setMinimumHeight(80);
     body->addWidget(m_attachments, 1);
 

@@ -12,7 +12,7 @@ class QLabel;
 class QVBoxLayout;
 class ListGrid;
 class ListGridModel;
-class AttachmentList;
+class PageFileList;
 
 namespace dataset {
 class FieldBinder;
@@ -44,7 +44,7 @@ public:
     ListGrid* grid() const { return m_grid; }
     ListGridModel* gridModel() const { return m_model; }
     QWidget* detailGroup() const { return m_detail; }
-    AttachmentList* attachmentList() const { return m_attachments; }
+    PageFileList* attachmentList() const { return m_attachments; }
     /// The binder of the list dataset's editors, null before bind().
     dataset::FieldBinder* listBinder() const { return m_listBinder; }
     /// The binder of the general data's editors (analysis header, considerations), null before
@@ -88,7 +88,7 @@ private:
     ListGrid* m_grid = nullptr;
     ListGridModel* m_model = nullptr;
     QWidget* m_detail = nullptr;
-    AttachmentList* m_attachments = nullptr;
+    PageFileList* m_attachments = nullptr;
     QWidget* m_notesEditor = nullptr;
     QWidget* m_stateBox = nullptr;
     QWidget* m_judgementBox = nullptr;

@@ -13,9 +13,9 @@
 /// The editor of a field.
 enum class EditorKind {
     Text, ///< one-line text (QLineEdit), max length from the field size
-    Choice, ///< editable combo box offering texts (ChoiceComboBox)
-    FixedChoice, ///< combo box limited to its texts (ChoiceComboBox, not editable)
-    Date, ///< date editor with an empty state (NullableDateEdit)
+    Choice, ///< editable combo box offering texts (PageComboBox)
+    FixedChoice, ///< combo box limited to its texts (PageComboBox, not editable)
+    Date, ///< date editor with an empty state (PageDateEdit)
     Memo, ///< long text filling its own group (QPlainTextEdit)
     Blob, ///< long text in a few lines with an advanced-editor button (QPlainTextEdit + button)
     Check, ///< check box captioned with the caption

@@ -55,37 +55,7 @@ PageBinder::PageBinder(QWidget* page)
 
 PageBinder::~PageBinder() = default;
 
-DataSet* PageBinder::dataSetByName(const PraticaDatasets& d, const QString& name)
-{
-    const QString n = name.toUpper();
-    const std::pair<const char*, DataSet*> all[] = {
-        { "DATI", d.DATI },
-        { "IMMOBILI", d.IMMOBILI },
-        { "SOGGETTI", d.SOGGETTI },
-        { "IPOCATASTALE", d.IPOCATASTALE },
-        { "URBANISTICA", d.URBANISTICA },
-        { "ATTI", d.ATTI },
-        { "CERTIFICAZIONI", d.CERTIFICAZIONI },
-        { "ALTRO", d.ALTRO },
-        { "SERVITU", d.SERVITU },
-        { "VINCOLI", d.VINCOLI },
-        { "DOCFOTO", d.DOCFOTO },
-        { "SOPRALLUOGHI", d.SOPRALLUOGHI },
-        { "OPZIONISTAMPA", d.OPZIONISTAMPA },
-        { "PROFESSIONISTA", d.PROFESSIONISTA },
-        { "STRUTTURALE", d.STRUTTURALE },
-        { "SICUREZZA", d.SICUREZZA },
-        { "AMBIENTE", d.AMBIENTE },
-        { "MANUTENZIONE", d.MANUTENZIONE },
-        { "COMUNIFORLOOKUP", d.COMUNIFORLOOKUP },
-        { "QUALITATERRENI", d.QUALITATERRENI },
-    };
-    for (const auto& [key, ds] : all) {
-        if (n == QLatin1String(key))
-            return ds;
-    }
-    return nullptr;
-}
+DataSet* PageBinder::dataSetByName(const PraticaDatasets& d, const QString& name) { return d.byName(name); }
 
 std::pair<QString, QString> PageBinder::splitDataField(const QString& dataField)
 {

@@ -1,6 +1,8 @@
 #include "case/PageCodeCombo.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -31,7 +33,23 @@ int PageCodeCombo::indexOfCode(const QString& code) const
 
 QString PageCodeCombo::code() const { return codeAt(currentIndex()); }
 
-void PageCodeCombo::setCode(const QString& code) { setCurrentIndex(indexOfCode(code)); }
+void PageCodeCombo::setCode(const QString& code)
+{
+    const int i = indexOfCode(code);
+    setCurrentIndex(i >= 0 ? i : m_unknownCodeIndex);
+}
+
+QIcon PageCodeCombo::dotIcon(const QColor& color, int darker)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(color.darker(darker));
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(1.5, 1.5, 11, 11));
+    return QIcon(pixmap);
+}
 
 void PageCodeCombo::setReadOnly(bool readOnly)
 {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QColor>
 #include <QComboBox>
+#include <QIcon>
 #include <QStringList>
 
 /// A fixed-list combo box whose bound value is a code of the chosen entry rather than its text:
 /// the measuring method shows "Superficie interna netta - SIN" and stores "1", a judgement shows
 /// "Conforme" and stores 3. Entries without a code store their text (nature, sex, register).
 ///
-/// A value that is no entry's code (a file from elsewhere, an empty field) shows no entry; it is
-/// rewritten only when the user picks one.
+/// A value that is no entry's code (a file from elsewhere, an empty field) shows no entry, or the
+/// entry set by setUnknownCodeIndex() (the analysis state shows "Da completare" for an empty
+/// field); it is rewritten only when the user picks one.
 class PageCodeCombo : public QComboBox
 {
     Q_OBJECT
@@ -34,6 +37,13 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
 
+    /// An entry's picture: a dot of \a color ringed a shade darker (\a darker as for
+    /// QColor::darker()), as the judgements and analysis states show.
+    static QIcon dotIcon(const QColor& color, int darker = 130);
+
+    /// The entry shown for a value that is no entry's code (-1, the default: none).
+    void setUnknownCodeIndex(int index) { m_unknownCodeIndex = index; }
+
 signals:
     void codeChanged(const QString& code);
 
@@ -46,4 +56,5 @@ protected:
 private:
     QStringList m_codes;
     bool m_readOnly = false;
+    int m_unknownCodeIndex = -1;
 };

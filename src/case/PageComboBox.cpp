@@ -12,6 +12,28 @@ PageComboBox::PageComboBox(QWidget* parent)
     // Long lists (the municipalities) would otherwise be measured item by item.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(4);
+    setUpEditing();
+}
+
+PageComboBox::PageComboBox(const QStringList& choices, bool editable, QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(editable);
+    setInsertPolicy(QComboBox::NoInsert);
+    if (!editable && !choices.contains(QString()))
+        addItem(QString());
+    addItems(choices);
+    setCurrentIndex(editable ? -1 : 0);
+    connect(this, &QComboBox::currentTextChanged, this, &PageComboBox::valueTextChanged);
+    setUpEditing();
+}
+
+PageComboBox::~PageComboBox() = default;
+
+void PageComboBox::setUpEditing()
+{
+    if (QLineEdit* edit = lineEdit())
+        connect(edit, &QLineEdit::editingFinished, this, &PageComboBox::editingFinished);
     if (QCompleter* c = completer()) {
         c->setCaseSensitivity(Qt::CaseInsensitive);
         c->setCompletionMode(QCompleter::PopupCompletion);
@@ -19,19 +41,25 @@ PageComboBox::PageComboBox(QWidget* parent)
     }
 }
 
-PageComboBox::~PageComboBox() = default;
-
 void PageComboBox::setValueText(const QString& text)
 {
-    setCurrentText(text);
-    if (lineEdit())
-        lineEdit()->setCursorPosition(0);
+    if (isEditable()) {
+        setCurrentText(text);
+        if (lineEdit())
+            lineEdit()->setCursorPosition(0);
+        return;
+    }
+    int i = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        addItem(text);
+        i = count() - 1;
+    }
+    setCurrentIndex(i);
 }
-
-int PageComboBox::maxLength() const { return lineEdit() ? lineEdit()->maxLength() : 0; }
 
 void PageComboBox::setMaxLength(int length)
 {
+    m_maxLength = length;
     if (lineEdit())
         lineEdit()->setMaxLength(length > 0 ? length : 32767);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
-/// An editable combo box for a text field with a pick list (cadastral category, right held,
-/// marital status, professional title): the user picks an entry or types any text. Its text is
-/// the bound value (the USER property currentText); the list never grows by typing.
+/// A combo box for a text field with a pick list (cadastral category, right held, marital status,
+/// professional title, the list pages' choices). Editable, the user picks an entry or types any
+/// text, and the list never grows by typing. Not editable, the value is one of the entries; a
+/// stored value that is not among them is added, so that a case from elsewhere shows what it
+/// holds. Its text is the bound value (the USER property currentText).
 class PageComboBox : public QComboBox
 {
     Q_OBJECT
@@ -14,10 +17,14 @@ class PageComboBox : public QComboBox
     Q_PROPERTY(QString currentText READ currentText WRITE setValueText NOTIFY valueTextChanged USER true)
 
 public:
+    /// An editable box, its entries added by the form.
     explicit PageComboBox(QWidget* parent = nullptr);
+    /// A box offering \a choices; a box that is not \a editable gets an empty first entry (unless
+    /// \a choices has one) to show and choose "no value".
+    PageComboBox(const QStringList& choices, bool editable, QWidget* parent = nullptr);
     ~PageComboBox() override;
 
-    int maxLength() const;
+    int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
 
     void setValueText(const QString& text);
@@ -25,4 +32,11 @@ public:
 signals:
     /// currentTextChanged() under the name of the bound property.
     void valueTextChanged(const QString& text);
+    /// The typed text is complete (Return pressed or focus left), for editable boxes.
+    void editingFinished();
+
+private:
+    void setUpEditing();
+
+    int m_maxLength = 0;
 };

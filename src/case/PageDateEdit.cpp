@@ -24,7 +24,7 @@ void PageDateEdit::clear() { setDate(minimumDate()); }
 void PageDateEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (erase && !isEmpty() && lineEdit()->selectedText() == lineEdit()->text()) {
+    if (erase && (isEmpty() || lineEdit()->selectedText() == lineEdit()->text())) {
         clear();
         event->accept();
         return;
@@ -33,6 +33,7 @@ void PageDateEdit::keyPressEvent(QKeyEvent* event)
     // with the day selected, and goes on as typing over it.
     if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
         setDate(QDate::currentDate());
+        setCurrentSection(QDateTimeEdit::DaySection);
         setSelectedSection(QDateTimeEdit::DaySection);
     }
     // After a full day or month the editor has moved on by itself: a separator typed there (as in

@@ -1,5 +1,7 @@
 #include "case/PageFileList.h"
 
+#include "case/PageGrid.h"
+
 #include <QHeaderView>
 #include <QStandardItemModel>
 
@@ -10,16 +12,7 @@ PageFileList::PageFileList(QWidget* parent)
     m_model->setHorizontalHeaderLabels({ QStringLiteral("Nome del file"), QStringLiteral("Percorso") });
     setModel(m_model);
     setColumnHidden(1, true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    horizontalHeader()->setStretchLastSection(true);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setUpPageList(this);
 }
 
 PageFileList::~PageFileList() = default;

@@ -10,6 +10,10 @@ class DataSet;
 class DataSetModel;
 }
 
+/// Sets up \a view as the case pages' read-only lists look and behave (whole rows selected, several
+/// at a time; one text line a row; the last column takes the remaining width; Tab leaves the list).
+void setUpPageList(QTableView* view);
+
 /// The list of a page's dataset (a grid of the case window, e.g. `cxGridIMMOBILI`): a table view
 /// over a DataSetModel whose current row follows the dataset's cursor both ways. Rows are
 /// read-only in the list (the page's detail group edits the current record) and may be selected

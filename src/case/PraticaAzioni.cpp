@@ -347,6 +347,29 @@ FileBranch fileBranchOf(const TPraticaForm& form, const ShownList& s)
     return FileBranch::None;
 }
 
+// True when the command is the attachment list's, whose record commands are not there yet
+// (said so) or have nothing to act on.
+bool takenByFileList(const TPraticaForm& form, const ShownList& s)
+{
+    switch (fileBranchOf(form, s)) {
+    case FileBranch::NotYet:
+        caseactions::AzioneNonDisponibile();
+        return true;
+    case FileBranch::Nothing:
+        return true;
+    case FileBranch::None:
+        break;
+    }
+    return false;
+}
+
+// The widget whose repaints a record command stops while it changes the list (the properties'
+// layout control), or null.
+QWidget* layoutHeldFor(const TPraticaForm& form, const ShownList& s)
+{
+    return s.info->list == CaseList::Immobili ? form.findChild<QWidget*>(s.info->layoutControl) : nullptr;
+}
+
 } // namespace
 
 void TPraticaForm::ActionTagliaExecute(QObject* Sender)
@@ -377,8 +400,7 @@ void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s)
         return;
-    LayoutUpdate update(
-        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    LayoutUpdate update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.duplica(s.info->list))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -388,19 +410,11 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const ShownList s = shownList(*this);
-    switch (fileBranchOf(*this, s)) {
-    case FileBranch::NotYet:
-        caseactions::AzioneNonDisponibile();
+    if (takenByFileList(*this, s))
         return;
-    case FileBranch::Nothing:
-        return;
-    case FileBranch::None:
-        break;
-    }
     if (!s)
         return;
-    LayoutUpdate update(
-        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    LayoutUpdate update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.appendi(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -417,8 +431,7 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    LayoutUpdate update(
-        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    LayoutUpdate update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.inserisci(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -428,19 +441,11 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const ShownList s = shownList(*this);
-    switch (fileBranchOf(*this, s)) {
-    case FileBranch::NotYet:
-        caseactions::AzioneNonDisponibile();
+    if (takenByFileList(*this, s))
         return;
-    case FileBranch::Nothing:
-        return;
-    case FileBranch::None:
-        break;
-    }
     if (!s)
         return;
-    LayoutUpdate update(
-        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    LayoutUpdate update(layoutHeldFor(*this, s));
     // A pending edit is posted first: it may move its row, and the selection with it.
     Routine::RegistraModifiche(*s.dataSet);
     const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
@@ -461,8 +466,7 @@ void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || !s.info->movable)
         return;
-    LayoutUpdate update(
-        s.info->list == CaseList::Immobili ? findChild<QWidget*>(s.info->layoutControl) : nullptr);
+    LayoutUpdate update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     editor.sposta(s.info->list, up);
     MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -499,7 +503,7 @@ void TPraticaForm::ActionVISUALIZZAEDITORExecute(QObject* Sender)
         = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(), cadastralSubPageShown());
     if (!text)
         return;
-    dataset::DataSet* ds = casetextfields::dataSetOf(datasets(), text->dataSet);
+    dataset::DataSet* ds = datasets().byName(text->dataSet);
     if (!ds || !ds->isActive())
         return;
     // What is being typed in the box belongs to the text the editor opens on.

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "case/CasePage.h"
+#include "case/GridDetailPage.h"
 
-#include <QPointer>
 #include <memory>
-
-class PageBinder;
-class PageGrid;
 
 namespace Ui {
 class PropertiesPage;
@@ -22,7 +18,7 @@ class PropertiesPage;
 /// (`dxLayoutControlIMMOBILIItemUBICAZIONE`, `...ItemQUALITA`, `...ItemCONSISTENZA`, ...). The
 /// property's own address group `dxLayoutControlIMMOBILIGroupUBICAZIONEIMMOBILE` is built bound
 /// and hidden: the location is entered once, for the case.
-class PropertiesPage : public CasePage
+class PropertiesPage : public GridDetailPage
 {
     Q_OBJECT
 
@@ -32,14 +28,7 @@ public:
 
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
-    dataset::DataSet* listDataSet() const override;
-    void updateDetailVisibility() override;
-
-    PageBinder* binder() const { return m_binder; }
-    PageGrid* grid() const;
 
 private:
     std::unique_ptr<Ui::PropertiesPage> ui;
-    PageBinder* m_binder = nullptr;
-    QPointer<dataset::DataSet> m_list;
 };

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "case/CasePage.h"
+#include "case/GridDetailPage.h"
 
-#include <QPointer>
 #include <memory>
-
-class PageBinder;
-class PageGrid;
 
 namespace Ui {
 class SubjectsPage;
@@ -18,7 +14,7 @@ class SubjectsPage;
 /// `cxPageControlDETTAGLIOSOGGETTO` (page 0 natural person, page 1 legal person; the case window
 /// switches it on `NATURA`), and the subject's attachment list `cxGridSOGALLEGATI` with the
 /// documents-folder and scanner buttons.
-class SubjectsPage : public CasePage
+class SubjectsPage : public GridDetailPage
 {
     Q_OBJECT
 
@@ -28,14 +24,7 @@ public:
 
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
-    dataset::DataSet* listDataSet() const override;
-    void updateDetailVisibility() override;
-
-    PageBinder* binder() const { return m_binder; }
-    PageGrid* grid() const;
 
 private:
     std::unique_ptr<Ui::SubjectsPage> ui;
-    PageBinder* m_binder = nullptr;
-    QPointer<dataset::DataSet> m_list;
 };

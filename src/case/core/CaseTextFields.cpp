@@ -78,35 +78,6 @@ std::optional<TextField> textFieldFor(
     return std::nullopt;
 }
 
-dataset::DataSet* dataSetOf(const PraticaDatasets& d, const QString& key)
-{
-    const std::pair<const char*, dataset::DataSet*> all[] = {
-        { "DATI", d.DATI },
-        { "IMMOBILI", d.IMMOBILI },
-        { "SOGGETTI", d.SOGGETTI },
-        { "IPOCATASTALE", d.IPOCATASTALE },
-        { "URBANISTICA", d.URBANISTICA },
-        { "ATTI", d.ATTI },
-        { "CERTIFICAZIONI", d.CERTIFICAZIONI },
-        { "ALTRO", d.ALTRO },
-        { "SERVITU", d.SERVITU },
-        { "VINCOLI", d.VINCOLI },
-        { "DOCFOTO", d.DOCFOTO },
-        { "SOPRALLUOGHI", d.SOPRALLUOGHI },
-        { "OPZIONISTAMPA", d.OPZIONISTAMPA },
-        { "PROFESSIONISTA", d.PROFESSIONISTA },
-        { "STRUTTURALE", d.STRUTTURALE },
-        { "SICUREZZA", d.SICUREZZA },
-        { "AMBIENTE", d.AMBIENTE },
-        { "MANUTENZIONE", d.MANUTENZIONE },
-    };
-    for (const auto& [name, ds] : all) {
-        if (key == QLatin1String(name))
-            return ds;
-    }
-    return nullptr;
-}
-
 bool ModificaTestoCampo(
     dataset::DataSet& dataSet, const QString& field, const QString& title, const TextEditor& editor)
 {

@@ -48,9 +48,6 @@ struct TextField
 std::optional<TextField> textFieldFor(
     const QString& tabSheet, const QString& focusedBox, int cadastralSubPage);
 
-/// The dataset of the case file \a key ("DATI", "SERVITU", ...) among \a datasets, or null.
-dataset::DataSet* dataSetOf(const PraticaDatasets& datasets, const QString& key);
-
 /// The long-text editor as the caller shows it: given the title and the text, the text to keep.
 using TextEditor = std::function<QString(const QString& title, const QString& text)>;
 

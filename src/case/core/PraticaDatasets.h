@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace dataset {
 class DataSet;
 }
@@ -31,4 +33,7 @@ struct PraticaDatasets {
     dataset::DataSet* COMUNIFORLOOKUP = nullptr;
     /// Main window: `ClientDataSetQUALITATERRENI` (ordered by "DESCRIZIONE;IDUNICO").
     dataset::DataSet* QUALITATERRENI = nullptr;
+
+    /// The dataset named \a name, in any case ("DATI", "soggetti", "COMUNIFORLOOKUP"), or null.
+    dataset::DataSet* byName(const QString& name) const;
 };

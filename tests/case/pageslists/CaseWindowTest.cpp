@@ -11,7 +11,8 @@
 
 #include "case/AnalysisTree.h"
 #include "case/NavigationBar.h"
-#include "case/PageEditors.h"
+#include "case/PageComboBox.h"
+#include "case/PageCodeCombo.h"
 #include "case/Pratica.h"
 #include "case/core/CaseControlNames.h"
 #include "frame/core/PraticaVuota.h"
@@ -74,7 +75,7 @@ TEST_F(CaseWindow, DeedTypeRulesActOnTheDeedsPage)
     window.ClientDataSetATTI->append();
     window.ClientDataSetATTI->post();
     QApplication::processEvents();
-    auto* type = control<ChoiceComboBox>("cxDBComboBoxATTITIPOLOGIA");
+    auto* type = control<PageComboBox>("cxDBComboBoxATTITIPOLOGIA");
     ASSERT_TRUE(type);
     QWidget* rogito = control<QWidget>(cc::dxLayoutControlATTIGroupROGITO);
     QWidget* otherData = control<QWidget>(cc::dxLayoutControlATTIItemNOTE);
@@ -98,17 +99,17 @@ TEST_F(CaseWindow, AJudgementCompletesTheAnalysisShownOnItsPage)
 {
     chooseNode(20);
     ASSERT_EQ(window.currentTabSheet(), QLatin1String(cc::cxTabSheetANALISISTRUTTURALE));
-    auto* judgement = control<ValueComboBox>("cxDBImageComboBoxATTESTAZIONESTRUTTURALE");
-    auto* state = control<ValueComboBox>("cxDBImageComboBoxCHECKANALISISTRUTTURALE");
+    auto* judgement = control<PageCodeCombo>("cxDBImageComboBoxATTESTAZIONESTRUTTURALE");
+    auto* state = control<PageCodeCombo>("cxDBImageComboBoxCHECKANALISISTRUTTURALE");
     ASSERT_TRUE(judgement && state);
-    judgement->setCurrentIndex(judgement->findData(3));
+    judgement->setCurrentIndex(judgement->indexOfCode(QStringLiteral("3")));
     emit judgement->activated(judgement->currentIndex());
     EXPECT_EQ(window.ClientDataSetDATI->state(), dataset::DataSetState::Browse);
     EXPECT_EQ(window.ClientDataSetDATI->fieldByName("CHECKANALISISTRUTTURALE")->asInteger(), 1);
     EXPECT_EQ(state->currentText(), QStringLiteral("Completata"));
 
     // Back to "Da completare": the judgement goes.
-    state->setCurrentIndex(state->findData(0));
+    state->setCurrentIndex(state->indexOfCode(QStringLiteral("0")));
     emit state->activated(state->currentIndex());
     EXPECT_EQ(window.ClientDataSetDATI->fieldByName("ATTESTAZIONESTRUTTURALE")->asInteger(), 0);
     EXPECT_EQ(judgement->currentText(), QString());

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -23,7 +24,8 @@
 #include "case/ListGrid.h"
 #include "case/ListPage.h"
 #include "case/ListPages.h"
-#include "case/PageEditors.h"
+#include "case/PageComboBox.h"
+#include "case/PageCodeCombo.h"
 #include "case/PhotoDocumentationPage.h"
 #include "platform/dataset/FieldBinder.h"
 
@@ -147,7 +149,7 @@ TEST_P(PageTest, EveryEditableFieldHasABoundEditor)
         QWidget* editor = editors.value(f.name);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && f.size > 0)
             EXPECT_EQ(line->maxLength(), f.size) << qPrintable(f.name);
-        if (auto* combo = qobject_cast<ChoiceComboBox*>(editor); combo && f.size > 0)
+        if (auto* combo = qobject_cast<PageComboBox*>(editor); combo && f.size > 0)
             EXPECT_EQ(combo->maxLength(), f.size) << qPrintable(f.name);
     }
     const auto general = boundEditors(page.get(), page->generalBinder());
@@ -185,7 +187,7 @@ TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
 /// Puts a value into \a editor as a user would and returns what the field should then hold.
 QVariant typeInto(QWidget* editor, const dataset::Field& field)
 {
-    if (auto* combo = qobject_cast<ChoiceComboBox*>(editor)) {
+    if (auto* combo = qobject_cast<PageComboBox*>(editor)) {
         if (combo->isEditable()) {
             combo->setEditText(QStringLiteral("Valore scritto a mano"));
             return QStringLiteral("Valore scritto a mano").left(field.size());
@@ -218,8 +220,8 @@ QVariant typeInto(QWidget* editor, const dataset::Field& field)
 
 QVariant shownBy(QWidget* editor)
 {
-    if (auto* combo = qobject_cast<ChoiceComboBox*>(editor))
-        return combo->value();
+    if (auto* combo = qobject_cast<PageComboBox*>(editor))
+        return combo->currentText();
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         return line->text();
     if (auto* date = qobject_cast<QDateEdit*>(editor))
@@ -323,17 +325,35 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
     qDeleteAll(pages);
 }
 
+// An analysis never marked shows "Da completare" without the page writing a state into the case.
+TEST(ListPages, AnUnmarkedAnalysisStaysUnmarkedWhenShown)
+{
+    CaseFixture c;
+    c.d.DATI->edit();
+    c.d.DATI->fieldByName("CHECKANALISILEGALE")->clear();
+    c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->clear();
+    c.d.DATI->post();
+    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    page.bind(c.d);
+    auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->currentText(), QStringLiteral("Da completare"));
+    EXPECT_EQ(c.d.DATI->state(), dataset::DataSetState::Browse);
+    EXPECT_TRUE(c.d.DATI->fieldByName("CHECKANALISILEGALE")->isNull());
+    EXPECT_TRUE(c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->isNull());
+}
+
 TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
 {
     CaseFixture c;
     ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
     page.bind(c.d);
-    auto* judgement = page.findChild<ValueComboBox*>(QStringLiteral("cxDBImageComboBoxATTESTAZIONELEGALE"));
-    auto* state = page.findChild<ValueComboBox*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
+    auto* judgement = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxATTESTAZIONELEGALE"));
+    auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
     ASSERT_TRUE(judgement && state);
     EXPECT_EQ(state->currentText(), QStringLiteral("Da completare"));
     EXPECT_EQ(judgement->currentText(), QString()); // a new case has no judgement
-    judgement->setCurrentIndex(judgement->findData(4));
+    judgement->setCurrentIndex(judgement->indexOfCode(QStringLiteral("4")));
     emit judgement->activated(judgement->currentIndex());
     EXPECT_EQ(c.d.DATI->state(), dataset::DataSetState::Browse);
     EXPECT_EQ(c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->asInteger(), 4);
