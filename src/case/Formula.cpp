@@ -4,6 +4,7 @@
 #include "ui_Formula.h"
 
 #include "frame/core/RoutineMessaggi.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,4 +256,20 @@ double MostraFormula(
     TFormulaForm form(cCampo, ClientDataSetTEMP, nOldRisultato, parent);
     form.exec();
     return form.nRisultato();
+}
+
+QString DataSetFormulaRecord::fieldText(const QString& fieldName) const
+{
+    return m_dataSet.fieldByName(fieldName)->asString();
+}
+
+void DataSetFormulaRecord::storeField(const QString& fieldName, const QString& text)
+{
+    dataset::Field* field = m_dataSet.fieldByName(fieldName);
+    m_dataSet.edit();
+    if (text.isEmpty())
+        field->clear();
+    else
+        field->setAsString(text);
+    m_dataSet.post();
 }

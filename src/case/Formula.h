@@ -26,6 +26,25 @@ public:
     virtual void storeField(const QString& fieldName, const QString& text) = 0;
 };
 
+namespace dataset {
+class DataSet;
+}
+
+/// FormulaRecord over the current record of a dataset: the text of a field (empty when null), and
+/// a text stored with edit, assignment (an empty text leaves the field null) and post. An unknown
+/// field reaches the caller as dataset::DataSetError.
+class DataSetFormulaRecord : public FormulaRecord
+{
+public:
+    explicit DataSetFormulaRecord(dataset::DataSet& dataSet) : m_dataSet(dataSet) { }
+
+    QString fieldText(const QString& fieldName) const override;
+    void storeField(const QString& fieldName, const QString& text) override;
+
+private:
+    dataset::DataSet& m_dataSet;
+};
+
 /**
  * @brief Modal editor of the formula of one numeric field of a row.
  *

@@ -1,5 +1,6 @@
 #include "RoutineVarie.h"
 
+#include "platform/dataset/Field.h"
 #include "platform/reportcanvas/ReportCanvas.h"
 #include "platform/spreadsheet/Workbook.h"
 
@@ -39,6 +40,16 @@ int pictureDpi(const QByteArray& picture)
             return dpi;
     }
     return 72;
+}
+
+/// The bytes of a picture field without the 8-byte graphic header (01 00 00 01 and a 32-bit
+/// size) that the Windows program may put before a stored bitmap.
+QByteArray withoutGraphicHeader(const QByteArray& picture)
+{
+    if (picture.size() > 8 && picture.startsWith(QByteArrayLiteral("\x01\x00\x00\x01"))
+        && picture.mid(8, 2) == "BM")
+        return picture.mid(8);
+    return picture;
 }
 
 struct ProcessInfo
@@ -178,9 +189,10 @@ void StampaTestoInColonna(ReportCanvas& report, const QString& text, int alignme
         report.printLeft(leftX, shown);
 }
 
-void StampaImmagineCampo(ReportCanvas& report, const QByteArray& picture, double leftX, double topY,
+void StampaImmagineCampo(ReportCanvas& report, const QByteArray& field, double leftX, double topY,
     double boxWidth, double boxHeight, double maxWidth, double maxHeight)
 {
+    const QByteArray picture = withoutGraphicHeader(field);
     if (picture.isEmpty())
         return;
     const QImage image = QImage::fromData(picture);
@@ -216,6 +228,14 @@ void StampaImmagineCampo(ReportCanvas& report, const QByteArray& picture, double
     const double y = topY + (boxHeight - height) / 2;
     report.drawPicture(QRectF(x, y, width, height), image);
     report.setPen(ReportPen());
+}
+
+void StampaImmagineCampo(ReportCanvas& report, const dataset::Field* picture, double leftX, double topY,
+    double boxWidth, double boxHeight, double maxWidth, double maxHeight)
+{
+    if (!picture || picture->isNull())
+        return;
+    StampaImmagineCampo(report, picture->asBytes(), leftX, topY, boxWidth, boxHeight, maxWidth, maxHeight);
 }
 
 void ScriviCellaFoglio(Workbook& spreadsheet, int sheetIndex, const QString& text, int row, int& column,

@@ -9,6 +9,10 @@
 
 class ReportCanvas;
 
+namespace dataset {
+class Field;
+}
+
 /// Shared routines of the printed outputs, the spreadsheet exports, the process checks around
 /// the companion exchange and the program's version.
 ///
@@ -37,8 +41,14 @@ void StampaTestoInColonna(ReportCanvas& report, const QString& text, int alignme
 /// dots per inch when that is 0; a JPEG always at 72 dots per inch. When both maxima are 0, or
 /// the picture is larger than a maximum, it is scaled (up or down) to fill the box in one
 /// direction keeping its proportions; then, when both maxima are above 0, it is reduced to them.
-/// Empty or unreadable bytes, or a size of 0, print nothing.
+/// Empty or unreadable bytes, or a size of 0, print nothing. A bitmap stored by the Windows
+/// program may be preceded by an 8-byte graphic header, which is skipped.
 void StampaImmagineCampo(ReportCanvas& report, const QByteArray& picture, double leftX, double topY,
+    double boxWidth, double boxHeight, double maxWidth, double maxHeight);
+
+/// The same for the picture field \a picture itself: its bytes are printed; no field (nullptr)
+/// or a null field prints nothing.
+void StampaImmagineCampo(ReportCanvas& report, const dataset::Field* picture, double leftX, double topY,
     double boxWidth, double boxHeight, double maxWidth, double maxHeight);
 
 /// Font styles of `ScriviCellaFoglio`.

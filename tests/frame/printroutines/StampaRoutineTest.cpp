@@ -1,4 +1,5 @@
 #include "frame/core/RoutineVarie.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/reportcanvas/ReportCanvas.h"
 
 #include <QBuffer>
@@ -229,6 +230,39 @@ TEST(StampaImmagineCampo, EmptyOrUnreadableFieldPrintsNothing)
     StampaImmagineCampo(canvas, QByteArray(), 10, 20, 100, 50, 0, 0);
     StampaImmagineCampo(canvas, QByteArrayLiteral("not a picture"), 10, 20, 100, 50, 0, 0);
     EXPECT_TRUE(canvas.pages().at(0).items.isEmpty());
+}
+
+// The field form prints the field's bytes, also a bitmap stored behind the Windows program's
+// graphic header; no field or a null one prints nothing.
+TEST(StampaImmagineCampo, PrintsThePictureOfAField)
+{
+    dataset::DataSet table;
+    table.setFieldDefs({ dataset::makeField(QStringLiteral("FIRMA"), dataset::FieldType::Graphic) });
+    table.createDataSet();
+    table.append();
+    dataset::Field* firma = table.fieldByName(QStringLiteral("FIRMA"));
+
+    ReportCanvas canvas;
+    canvas.begin();
+    StampaImmagineCampo(canvas, firma, 10, 20, 100, 50, 0, 0);
+    StampaImmagineCampo(canvas, static_cast<const dataset::Field*>(nullptr), 10, 20, 100, 50, 0, 0);
+    EXPECT_TRUE(canvas.pages().at(0).items.isEmpty());
+
+    const QByteArray bitmap = bmp(200, 100, 10000);
+    QByteArray stored = QByteArrayLiteral("\x01\x00\x00\x01");
+    const quint32 size = quint32(bitmap.size());
+    for (int i = 0; i < 4; ++i)
+        stored.append(char((size >> (8 * i)) & 0xFF));
+    stored.append(bitmap);
+    firma->setAsBytes(stored);
+    table.post();
+
+    StampaImmagineCampo(canvas, firma, 10, 20, 100, 50, 70, 50);
+    ASSERT_EQ(canvas.pages().at(0).items.size(), 1);
+    const auto* shape = std::get_if<PictureShape>(&canvas.pages().at(0).items.first());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->rect, QRectF(50, 40, 20, 10)); // natural size of a 254-dpi 200 x 100 bitmap
+    EXPECT_EQ(shape->image.size(), QSize(200, 100));
 }
 
 TEST(LeggiVersioneProgramma, FourNumbers)
