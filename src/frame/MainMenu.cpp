@@ -185,14 +185,17 @@ void TMainForm::creaComandi()
     nuovaAzione(QStringLiteral("btnUltimeNovita"), QStringLiteral("Ultime novità introdotte ..."));
     nuovaAzione(QStringLiteral("btnAbout"), QStringLiteral("Informazioni sul programma ..."));
 
+    // Theme icons are looked up by name and decoded only when painted; the style's own icons
+    // decode every size at once, so they are made only for the names the theme lacks.
     for (const IconSpec& spec : kIcons) {
         QAction* action = azione(QString::fromLatin1(spec.action));
-        const QIcon fallback
-            = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
         const QString theme = QString::fromLatin1(spec.theme);
         QIcon icon = QIcon::fromTheme(theme);
-        if (icon.isNull())
-            icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"), fallback);
+        if (icon.isNull()) {
+            icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"));
+            if (icon.isNull() || icon.availableSizes().isEmpty())
+                icon = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
+        }
         action->setIcon(icon);
     }
 
