@@ -9,15 +9,15 @@
 
 namespace {
 
-const ListPageSpec& cadastralSpec()
+const ListPageConfig& cadastralConfig()
 {
-    return *findListPageSpec(QStringLiteral("cxTabSheetIPOCATASTALE"));
+    return *findListPageConfig(QStringLiteral("cxTabSheetIPOCATASTALE"));
 }
 
 } // namespace
 
 CadastralDocumentsPage::CadastralDocumentsPage(QWidget* parent)
-    : ListPage(cadastralSpec(), parent)
+    : ListPage(cadastralConfig(), parent)
     , m_subPages(new QTabWidget(this))
 {
     m_subPages->setObjectName(QStringLiteral("cxPageControlIPOCATASTALE"));

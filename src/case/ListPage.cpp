@@ -94,7 +94,7 @@ QGroupBox* makeGroup(const QString& name, const QString& title, const QString& b
 const QString kOperationsHint = QStringLiteral("Operazioni");
 const QString kTextHint = QStringLiteral("Editor di testo");
 
-ListGridModel::ColumnText columnText(const ColumnSpec& column)
+ListGridModel::ColumnText columnText(const ColumnConfig& column)
 {
     switch (column.text) {
     case ColumnText::Own:
@@ -120,11 +120,11 @@ ListGridModel::ColumnText columnText(const ColumnSpec& column)
 
 } // namespace
 
-ListPage::ListPage(const ListPageSpec& spec, QWidget* parent)
+ListPage::ListPage(const ListPageConfig& config, QWidget* parent)
     : CasePage(parent)
-    , m_spec(spec)
+    , m_config(config)
 {
-    setObjectName(spec.layoutControl);
+    setObjectName(config.layoutControl);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +139,7 @@ ListPage::ListPage(const ListPageSpec& spec, QWidget* parent)
     m_pageLayout->setSpacing(6);
 
     buildHeader();
-    if (m_spec.hasAnalysis)
+    if (m_config.hasAnalysis)
         buildAnalysis();
     m_listRowIndex = m_pageLayout->count();
     buildList();
@@ -154,26 +154,26 @@ QGroupBox* ListPage::makeGroupBox(
     return makeGroup(name, title, buttonHint, parent, body);
 }
 
-QString ListPage::code() const { return m_spec.gridName.mid(int(qstrlen("cxGrid"))); }
+QString ListPage::code() const { return m_config.gridName.mid(int(qstrlen("cxGrid"))); }
 
-QString ListPage::tabSheetName() const { return m_spec.tabSheet; }
+QString ListPage::tabSheetName() const { return m_config.tabSheet; }
 
 dataset::DataSet* ListPage::listDataSet() const { return m_list; }
 
 void ListPage::buildHeader()
 {
     auto* row = new QHBoxLayout;
-    auto* title = new QLabel(m_spec.title, this);
-    title->setObjectName(m_spec.layoutControl + QStringLiteral("Titolo"));
+    auto* title = new QLabel(m_config.title, this);
+    title->setObjectName(m_config.layoutControl + QStringLiteral("Titolo"));
     QFont font = title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.35);
     title->setFont(font);
     row->addWidget(title);
     row->addStretch();
-    if (!m_spec.helpButton.isEmpty()) {
+    if (!m_config.helpButton.isEmpty()) {
         auto* help = new QToolButton(this);
-        help->setObjectName(m_spec.helpButton);
+        help->setObjectName(m_config.helpButton);
         help->setText(QStringLiteral("?"));
         help->setFixedSize(46, 46);
         help->setAutoRaise(true);
@@ -189,7 +189,7 @@ void ListPage::buildHeader()
 
 void ListPage::buildAnalysis()
 {
-    const QString suffix = m_spec.analysis.suffix;
+    const QString suffix = m_config.analysis.suffix;
     QVBoxLayout* body = nullptr;
     QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupANALISI"),
         QStringLiteral("Esito dell'analisi"), {}, this, &body);
@@ -217,8 +217,8 @@ void ListPage::buildAnalysis()
     judgement->setMinimumContentsLength(28);
 
     auto* cost = new QLineEdit(group);
-    cost->setObjectName(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + m_spec.analysis.chapter);
-    cost->setProperty("tag", m_spec.analysis.number);
+    cost->setObjectName(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + m_config.analysis.chapter);
+    cost->setProperty("tag", m_config.analysis.number);
     cost->setReadOnly(true);
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cost->setFixedWidth(150);
@@ -247,14 +247,14 @@ void ListPage::buildAnalysis()
 void ListPage::buildList()
 {
     m_listRow = new QWidget(this);
-    m_listRow->setObjectName(m_spec.layoutControl + QStringLiteral("GroupLISTA"));
+    m_listRow->setObjectName(m_config.layoutControl + QStringLiteral("GroupLISTA"));
     auto* row = new QHBoxLayout(m_listRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
     QVBoxLayout* body = nullptr;
-    QGroupBox* gridGroup = makeGroup(m_spec.gridGroupName, m_spec.gridTitle, m_spec.gridGroupButton ? kOperationsHint : QString(), this, &body);
-    m_grid = new ListGrid(m_spec.gridName, gridGroup);
+    QGroupBox* gridGroup = makeGroup(m_config.gridGroupName, m_config.gridTitle, m_config.gridGroupButton ? kOperationsHint : QString(), this, &body);
+    m_grid = new ListGrid(m_config.gridName, gridGroup);
     m_grid->setMinimumSize(360, 220);
     body->addWidget(m_grid);
     m_listColumn = new QVBoxLayout;
@@ -262,18 +262,18 @@ void ListPage::buildList()
     m_listColumn->addWidget(gridGroup, 1);
     row->addLayout(m_listColumn, 5);
 
-    QGroupBox* detail = makeGroup(m_spec.detailGroupName, QStringLiteral("Dettaglio"), {}, this, &m_detailLayout);
+    QGroupBox* detail = makeGroup(m_config.detailGroupName, QStringLiteral("Dettaglio"), {}, this, &m_detailLayout);
     m_detail = detail;
     buildDetail();
-    if (m_spec.hasAttachments)
+    if (m_config.hasAttachments)
         buildAttachments();
     row->addWidget(detail, 5);
     m_pageLayout->addWidget(m_listRow, 1);
 }
 
-QWidget* ListPage::makeEditor(const FieldSpec& f)
+QWidget* ListPage::makeEditor(const FieldConfig& f)
 {
-    const caseschema::CaseFileSchema* file = caseschema::findCaseFile(m_spec.fileName);
+    const caseschema::CaseFileSchema* file = caseschema::findCaseFile(m_config.fileName);
     const dataset::FieldDef* def = file ? file->field(f.field) : nullptr;
     const int size = def ? def->size : 0;
     QWidget* editor = nullptr;
@@ -333,7 +333,7 @@ void ListPage::buildDetail()
 {
     // The labels placed directly in the detail line up, and so do those of the titled groups.
     QList<QList<QLabel*>> alignments(2);
-    for (const SectionSpec& section : std::as_const(m_spec.detail)) {
+    for (const SectionConfig& section : std::as_const(m_config.detail)) {
         QVBoxLayout* into = m_detailLayout;
         QList<QLabel*>* aligned = &alignments.first();
         if (!section.groupName.isEmpty()) {
@@ -349,7 +349,7 @@ void ListPage::buildDetail()
             row = nullptr;
             rowCapped = true;
         };
-        for (const FieldSpec& f : section.fields) {
+        for (const FieldConfig& f : section.fields) {
             if (f.kind == EditorKind::Memo) {
                 closeRow();
                 QVBoxLayout* body = nullptr;
@@ -409,7 +409,7 @@ void ListPage::buildDetail()
 
 void ListPage::buildAttachments()
 {
-    const AttachmentSpec& a = m_spec.attachments;
+    const AttachmentConfig& a = m_config.attachments;
     QVBoxLayout* body = nullptr;
     QGroupBox* group = makeGroup(QStringLiteral("dxLayoutControl") + code() + QStringLiteral("GroupALLEGATI"),
         QStringLiteral("Documenti allegati"), {}, m_detail, &body);
@@ -458,9 +458,9 @@ void ListPage::buildAttachments()
 void ListPage::buildNotes()
 {
     QVBoxLayout* body = nullptr;
-    QGroupBox* group = makeGroup(m_spec.notesGroupName, QStringLiteral("Considerazioni generali"), {}, this, &body);
+    QGroupBox* group = makeGroup(m_config.notesGroupName, QStringLiteral("Considerazioni generali"), {}, this, &body);
     auto* memo = new QPlainTextEdit(group);
-    memo->setObjectName(m_spec.notesEditorName);
+    memo->setObjectName(m_config.notesEditorName);
     memo->setTabChangesFocus(true);
     memo->setFixedHeight(84);
     body->addWidget(memo);
@@ -483,20 +483,20 @@ void ListPage::bind(const PraticaDatasets& datasets)
     if (m_list)
         disconnect(m_list, nullptr, this, nullptr);
 
-    m_list = m_spec.dataSet ? datasets.*m_spec.dataSet : nullptr;
+    m_list = m_config.dataSet ? datasets.*m_config.dataSet : nullptr;
     m_dati = datasets.DATI;
 
     if (m_list) {
         m_model = new ListGridModel(m_list, this);
-        for (const ColumnSpec& c : std::as_const(m_spec.columns))
+        for (const ColumnConfig& c : std::as_const(m_config.columns))
             m_model->addTextColumn(c.field, c.title, columnText(c));
         m_grid->setModel(m_model);
         QHeaderView* header = m_grid->horizontalHeader();
         header->setStretchLastSection(false);
-        for (int i = 0; i < m_spec.columns.size(); ++i) {
-            if (m_spec.columns[i].width > 0) {
+        for (int i = 0; i < m_config.columns.size(); ++i) {
+            if (m_config.columns[i].width > 0) {
                 header->setSectionResizeMode(i, QHeaderView::Interactive);
-                m_grid->setColumnWidth(i, m_spec.columns[i].width);
+                m_grid->setColumnWidth(i, m_config.columns[i].width);
             } else {
                 header->setSectionResizeMode(i, QHeaderView::Stretch);
             }
@@ -511,10 +511,10 @@ void ListPage::bind(const PraticaDatasets& datasets)
 
     if (m_dati) {
         m_generalBinder = new dataset::FieldBinder(m_dati, this);
-        if (m_notesEditor && !m_spec.notesField.isEmpty())
-            m_generalBinder->bind(m_notesEditor, m_spec.notesField);
-        if (m_spec.hasAnalysis) {
-            const QString suffix = m_spec.analysis.suffix;
+        if (m_notesEditor && !m_config.notesField.isEmpty())
+            m_generalBinder->bind(m_notesEditor, m_config.notesField);
+        if (m_config.hasAnalysis) {
+            const QString suffix = m_config.analysis.suffix;
             m_generalBinder->bind(m_stateBox, QStringLiteral("CHECKANALISI") + suffix);
             m_generalBinder->bind(m_judgementBox, QStringLiteral("ATTESTAZIONE") + suffix);
             m_generalBinder->bind(m_costBox, QStringLiteral("COSTI") + suffix);

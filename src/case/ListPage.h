@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "case/CasePage.h"
-#include "case/ListPageSpec.h"
+#include "case/ListPageConfig.h"
 #include "platform/dataset/DataSet.h"
 
 class QGroupBox;
@@ -18,7 +18,7 @@ namespace dataset {
 class FieldBinder;
 }
 
-/// A list page of the case window built from a ListPageSpec: a heading with the chapter's help
+/// A list page of the case window built from a ListPageConfig: a heading with the chapter's help
 /// button, the analysis header (state, judgement and regularisation costs of the general data)
 /// for the analysis chapters, the grid of the page's dataset, the detail group with the editors
 /// of the current record and its attachment controls, and the section's general considerations.
@@ -32,7 +32,7 @@ class ListPage : public CasePage
     Q_OBJECT
 
 public:
-    explicit ListPage(const ListPageSpec& spec, QWidget* parent = nullptr);
+    explicit ListPage(const ListPageConfig& config, QWidget* parent = nullptr);
     ~ListPage() override;
 
     QString tabSheetName() const override;
@@ -40,7 +40,7 @@ public:
     dataset::DataSet* listDataSet() const override;
     void updateDetailVisibility() override;
 
-    const ListPageSpec& spec() const { return m_spec; }
+    const ListPageConfig& config() const { return m_config; }
     ListGrid* grid() const { return m_grid; }
     ListGridModel* gridModel() const { return m_model; }
     QWidget* detailGroup() const { return m_detail; }
@@ -76,10 +76,10 @@ private:
     void buildDetail();
     void buildAttachments();
     void buildNotes();
-    QWidget* makeEditor(const FieldSpec& field);
+    QWidget* makeEditor(const FieldConfig& field);
     QString code() const;
 
-    ListPageSpec m_spec;
+    ListPageConfig m_config;
     QVBoxLayout* m_pageLayout = nullptr;
     QVBoxLayout* m_detailLayout = nullptr;
     int m_listRowIndex = 0;

@@ -7,13 +7,13 @@
 QList<CasePage*> createListPages(QWidget* parent)
 {
     QList<CasePage*> pages;
-    for (const ListPageSpec& spec : listPageSpecs()) {
-        if (spec.tabSheet == QLatin1String("cxTabSheetIPOCATASTALE"))
+    for (const ListPageConfig& config : listPageConfigs()) {
+        if (config.tabSheet == QLatin1String("cxTabSheetIPOCATASTALE"))
             pages.append(new CadastralDocumentsPage(parent));
-        else if (spec.tabSheet == QLatin1String("cxTabSheetDOCUMENTAZIONEFOTO"))
+        else if (config.tabSheet == QLatin1String("cxTabSheetDOCUMENTAZIONEFOTO"))
             pages.append(new PhotoDocumentationPage(parent));
         else
-            pages.append(new ListPage(spec, parent));
+            pages.append(new ListPage(config, parent));
     }
     return pages;
 }

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 PhotoDocumentationPage::PhotoDocumentationPage(QWidget* parent)
-    : ListPage(*findListPageSpec(QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO")), parent)
+    : ListPage(*findListPageConfig(QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO")), parent)
 {
     QVBoxLayout* layout = nullptr;
     QGroupBox* group = makeGroupBox(QStringLiteral("dxLayoutControlDOCFOTOGroupFOTO"), QStringLiteral("Fotografia"), {}, detailGroup(), &layout);

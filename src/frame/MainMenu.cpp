@@ -24,14 +24,14 @@ const QString kProgrammaKR1 = QStringLiteral("Lunaro");
 const QString kProgrammaKR3 = QStringLiteral("Pradelto");
 const QString kProgrammaTOLV = QStringLiteral("Tolv");
 
-struct IconSpec
+struct IconConfig
 {
     const char* action;
     const char* theme;
     QStyle::StandardPixmap fallback;
 };
 
-const IconSpec kIcons[] = {
+const IconConfig kIcons[] = {
     { "btnNuovo", "document-new", QStyle::SP_FileIcon },
     { "btnApri", "document-open", QStyle::SP_DialogOpenButton },
     { "btnSalva", "document-save", QStyle::SP_DialogSaveButton },
@@ -187,14 +187,14 @@ void TMainForm::creaComandi()
 
     // Theme icons are looked up by name and decoded only when painted; the style's own icons
     // decode every size at once, so they are made only for the names the theme lacks.
-    for (const IconSpec& spec : kIcons) {
-        QAction* action = azione(QString::fromLatin1(spec.action));
-        const QString theme = QString::fromLatin1(spec.theme);
+    for (const IconConfig& config : kIcons) {
+        QAction* action = azione(QString::fromLatin1(config.action));
+        const QString theme = QString::fromLatin1(config.theme);
         QIcon icon = QIcon::fromTheme(theme);
         if (icon.isNull()) {
             icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"));
             if (icon.isNull() || icon.availableSizes().isEmpty())
-                icon = spec.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(spec.fallback);
+                icon = config.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(config.fallback);
         }
         action->setIcon(icon);
     }

@@ -73,7 +73,7 @@ TEST(ListTexts, GridsShowTheComposedTexts)
     CaseFixture::addRow(*c.d.ALTRO, { { "DESCRIZIONE", QStringLiteral("Perizia") }, { "NOTE", QStringLiteral("del 2019") } });
     CaseFixture::addRow(*c.d.SERVITU, { { "DESCRIZIONE", QStringLiteral("Passaggio\r\ncarrabile") } });
 
-    ListPage deeds(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    ListPage deeds(*findListPageConfig(QStringLiteral("cxTabSheetATTI")));
     deeds.bind(c.d);
     const ListGridModel* m = deeds.gridModel();
     EXPECT_EQ(m->headerData(m->columnOf("REGISTRATOPRESSO"), Qt::Horizontal).toString(), QStringLiteral("Dati registrazione"));
@@ -86,12 +86,12 @@ TEST(ListTexts, GridsShowTheComposedTexts)
     EXPECT_FALSE(m->flags(mark) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     EXPECT_EQ(mark.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
-    ListPage other(*findListPageSpec(QStringLiteral("cxTabSheetALTRO")));
+    ListPage other(*findListPageConfig(QStringLiteral("cxTabSheetALTRO")));
     other.bind(c.d);
     const ListGridModel* o = other.gridModel();
     EXPECT_EQ(o->index(0, o->columnOf("DESCRIZIONE")).data().toString(), QStringLiteral("[PERIZIA]\ndel 2019"));
 
-    ListPage easements(*findListPageSpec(QStringLiteral("cxTabSheetSERVITU")));
+    ListPage easements(*findListPageConfig(QStringLiteral("cxTabSheetSERVITU")));
     easements.bind(c.d);
     const ListGridModel* e = easements.gridModel();
     EXPECT_EQ(e->index(0, e->columnOf("DESCRIZIONE")).data().toString(), QStringLiteral("Passaggio carrabile"));

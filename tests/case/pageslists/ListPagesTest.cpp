@@ -37,7 +37,7 @@ std::unique_ptr<ListPage> makePage(const QString& tabSheet)
         return std::make_unique<CadastralDocumentsPage>();
     if (tabSheet == QLatin1String("cxTabSheetDOCUMENTAZIONEFOTO"))
         return std::make_unique<PhotoDocumentationPage>();
-    return std::make_unique<ListPage>(*findListPageSpec(tabSheet));
+    return std::make_unique<ListPage>(*findListPageConfig(tabSheet));
 }
 
 /// field name (upper case) → editor, for the editors of \a binder under \a page.
@@ -158,28 +158,28 @@ TEST_P(PageTest, EveryEditableFieldHasABoundEditor)
 
 TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
 {
-    const ListPageSpec& spec = page->spec();
+    const ListPageConfig& config = page->config();
     EXPECT_EQ(page->tabSheetName(), QString::fromLatin1(GetParam().tabSheet));
-    EXPECT_EQ(page->objectName(), spec.layoutControl);
-    ASSERT_TRUE(page->findChild<QTableView*>(spec.gridName));
-    EXPECT_EQ(page->findChild<QTableView*>(spec.gridName)->property("tag").toInt(), 0);
-    EXPECT_TRUE(page->findChild<QWidget*>(spec.detailGroupName));
-    EXPECT_TRUE(page->findChild<QWidget*>(spec.gridGroupName));
-    if (spec.gridGroupButton)
-        EXPECT_TRUE(page->findChild<QWidget*>(spec.gridGroupName + QStringLiteral("Button0")));
-    if (!spec.helpButton.isEmpty())
-        EXPECT_EQ(page->findChild<QWidget*>(spec.helpButton)->size(), QSize(46, 46));
-    if (spec.hasAttachments) {
-        const QString code = spec.attachments.code;
+    EXPECT_EQ(page->objectName(), config.layoutControl);
+    ASSERT_TRUE(page->findChild<QTableView*>(config.gridName));
+    EXPECT_EQ(page->findChild<QTableView*>(config.gridName)->property("tag").toInt(), 0);
+    EXPECT_TRUE(page->findChild<QWidget*>(config.detailGroupName));
+    EXPECT_TRUE(page->findChild<QWidget*>(config.gridGroupName));
+    if (config.gridGroupButton)
+        EXPECT_TRUE(page->findChild<QWidget*>(config.gridGroupName + QStringLiteral("Button0")));
+    if (!config.helpButton.isEmpty())
+        EXPECT_EQ(page->findChild<QWidget*>(config.helpButton)->size(), QSize(46, 46));
+    if (config.hasAttachments) {
+        const QString code = config.attachments.code;
         EXPECT_TRUE(page->findChild<QTableView*>(QStringLiteral("cxGrid") + code + QStringLiteral("ALLEGATI")));
         EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("cxButton") + code + QStringLiteral("SCANNER")));
-        EXPECT_TRUE(page->findChild<QWidget*>(spec.attachments.folderButton));
-        EXPECT_TRUE(page->findChild<QSlider*>(spec.attachments.trackBar));
+        EXPECT_TRUE(page->findChild<QWidget*>(config.attachments.folderButton));
+        EXPECT_TRUE(page->findChild<QSlider*>(config.attachments.trackBar));
     }
-    if (spec.hasAnalysis) {
-        auto* cost = page->findChild<QLineEdit*>(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + spec.analysis.chapter);
+    if (config.hasAnalysis) {
+        auto* cost = page->findChild<QLineEdit*>(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + config.analysis.chapter);
         ASSERT_TRUE(cost);
-        EXPECT_EQ(cost->property("tag").toInt(), spec.analysis.number);
+        EXPECT_EQ(cost->property("tag").toInt(), config.analysis.number);
         EXPECT_TRUE(cost->isReadOnly());
     }
 }
@@ -258,8 +258,8 @@ TEST_P(PageTest, TabMovesThroughTheDetailTopToBottom)
 {
     // The editors in the order the detail shows them.
     QList<QWidget*> shown;
-    for (const SectionSpec& section : page->spec().detail) {
-        for (const FieldSpec& f : section.fields)
+    for (const SectionConfig& section : page->config().detail) {
+        for (const FieldConfig& f : section.fields)
             shown.append(page->editorOf(f.field));
     }
     QList<QWidget*> visited;
@@ -285,7 +285,7 @@ TEST_P(PageTest, GeneralConsiderationsAreEditedInTheGeneralData)
 
 TEST_P(PageTest, DetailGroupShowsExactlyWhenTheListHoldsARecord)
 {
-    QWidget* detail = page->findChild<QWidget*>(page->spec().detailGroupName);
+    QWidget* detail = page->findChild<QWidget*>(page->config().detailGroupName);
     EXPECT_FALSE(detail->isVisibleTo(page.get()));
     addDocument(*list);
     EXPECT_TRUE(detail->isVisibleTo(page.get()));
@@ -333,7 +333,7 @@ TEST(ListPages, AnUnmarkedAnalysisStaysUnmarkedWhenShown)
     c.d.DATI->fieldByName("CHECKANALISILEGALE")->clear();
     c.d.DATI->fieldByName("ATTESTAZIONELEGALE")->clear();
     c.d.DATI->post();
-    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    ListPage page(*findListPageConfig(QStringLiteral("cxTabSheetATTI")));
     page.bind(c.d);
     auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
     ASSERT_TRUE(state);
@@ -346,7 +346,7 @@ TEST(ListPages, AnUnmarkedAnalysisStaysUnmarkedWhenShown)
 TEST(ListPages, AnalysisBoxesPostAtOnceAndShowTheCosts)
 {
     CaseFixture c;
-    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetATTI")));
+    ListPage page(*findListPageConfig(QStringLiteral("cxTabSheetATTI")));
     page.bind(c.d);
     auto* judgement = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxATTESTAZIONELEGALE"));
     auto* state = page.findChild<PageCodeCombo*>(QStringLiteral("cxDBImageComboBoxCHECKANALISILEGALE"));
@@ -370,7 +370,7 @@ TEST(ListPages, DatesAreTypedAndEmptied)
 {
     CaseFixture c;
     CaseFixture::addRow(*c.d.URBANISTICA, {});
-    ListPage page(*findListPageSpec(QStringLiteral("cxTabSheetURBANISTICA")));
+    ListPage page(*findListPageConfig(QStringLiteral("cxTabSheetURBANISTICA")));
     page.bind(c.d);
     auto* date = qobject_cast<QDateEdit*>(page.editorOf(QStringLiteral("DATAPRATICAEDILIZIA")));
     ASSERT_TRUE(date);

@@ -1,69 +1,69 @@
-#include "case/ListPageSpec.h"
+#include "case/ListPageConfig.h"
 
 namespace {
 
 const QString kPrintMark = QStringLiteral("Stampa all'interno degli allegati");
 
-FieldSpec text(const char* field, const char* caption, bool sameRow = false)
+FieldConfig text(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Text };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Text };
     f.sameRow = sameRow;
     return f;
 }
 
-FieldSpec date(const char* field, const char* caption, bool sameRow = false)
+FieldConfig date(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Date };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Date };
     f.sameRow = sameRow;
     return f;
 }
 
-FieldSpec choice(const char* field, const char* caption, const QStringList& choices, bool fixed = false)
+FieldConfig choice(const char* field, const char* caption, const QStringList& choices, bool fixed = false)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice };
     f.choices = choices;
     return f;
 }
 
-FieldSpec check(const char* field, const QString& caption)
+FieldConfig check(const char* field, const QString& caption)
 {
-    return FieldSpec { QString::fromLatin1(field), caption, EditorKind::Check };
+    return FieldConfig { QString::fromLatin1(field), caption, EditorKind::Check };
 }
 
-FieldSpec integer(const char* field, const char* caption, bool sameRow = false)
+FieldConfig integer(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Integer };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Integer };
     f.sameRow = sameRow;
     return f;
 }
 
 /// A long text in its own group (`groupName`), with the editor named \a editorName.
-FieldSpec memo(const char* field, const char* title, const char* editorName, const char* groupName, bool groupButton)
+FieldConfig memo(const char* field, const char* title, const char* editorName, const char* groupName, bool groupButton)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(title), EditorKind::Memo };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(title), EditorKind::Memo };
     f.editorName = QString::fromLatin1(editorName);
     f.groupName = QString::fromLatin1(groupName);
     f.groupButton = groupButton;
     return f;
 }
 
-FieldSpec blob(const char* field, const char* caption, const char* editorName)
+FieldConfig blob(const char* field, const char* caption, const char* editorName)
 {
-    FieldSpec f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Blob };
+    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Blob };
     f.editorName = QString::fromLatin1(editorName);
     return f;
 }
 
-ColumnSpec column(const char* field, const char* title, int width = 0, ColumnText text = ColumnText::Own)
+ColumnConfig column(const char* field, const char* title, int width = 0, ColumnText text = ColumnText::Own)
 {
-    return ColumnSpec { QString::fromLatin1(field), QString::fromUtf8(title), text, width };
+    return ColumnConfig { QString::fromLatin1(field), QString::fromUtf8(title), text, width };
 }
 
-ColumnSpec printColumn() { return column("STAMPAALLEGATI", "Stampa", 60); }
+ColumnConfig printColumn() { return column("STAMPAALLEGATI", "Stampa", 60); }
 
-ListPageSpec page(const char* code, const char* title, const char* fileName, dataset::DataSet* PraticaDatasets::*ds)
+ListPageConfig page(const char* code, const char* title, const char* fileName, dataset::DataSet* PraticaDatasets::*ds)
 {
-    ListPageSpec s;
+    ListPageConfig s;
     const QString c = QString::fromLatin1(code);
     s.tabSheet = QStringLiteral("cxTabSheet") + c;
     s.layoutControl = QStringLiteral("dxLayoutControl") + c;
@@ -77,20 +77,20 @@ ListPageSpec page(const char* code, const char* title, const char* fileName, dat
     return s;
 }
 
-void setAnalysis(ListPageSpec& s, const char* suffix, const char* chapter, int number, const char* helpButton)
+void setAnalysis(ListPageConfig& s, const char* suffix, const char* chapter, int number, const char* helpButton)
 {
     s.hasAnalysis = true;
-    s.analysis = AnalysisSpec { QString::fromLatin1(suffix), QString::fromLatin1(chapter), number };
+    s.analysis = AnalysisConfig { QString::fromLatin1(suffix), QString::fromLatin1(chapter), number };
     s.helpButton = QString::fromLatin1(helpButton);
 }
 
-void setAttachments(ListPageSpec& s, const char* code, const char* folderButton, const char* trackBar)
+void setAttachments(ListPageConfig& s, const char* code, const char* folderButton, const char* trackBar)
 {
     s.hasAttachments = true;
-    s.attachments = AttachmentSpec { QString::fromLatin1(code), QString::fromLatin1(folderButton), QString::fromLatin1(trackBar) };
+    s.attachments = AttachmentConfig { QString::fromLatin1(code), QString::fromLatin1(folderButton), QString::fromLatin1(trackBar) };
 }
 
-void setNotes(ListPageSpec& s, const char* datiField)
+void setNotes(ListPageConfig& s, const char* datiField)
 {
     s.notesField = QString::fromLatin1(datiField);
     s.notesEditorName = QStringLiteral("cxDBMemo") + s.notesField;
@@ -98,14 +98,14 @@ void setNotes(ListPageSpec& s, const char* datiField)
 }
 
 /// The five files of documents of an analysis share their fields.
-ListPageSpec analysisDocuments(const char* code, const char* title, const char* fileName,
+ListPageConfig analysisDocuments(const char* code, const char* title, const char* fileName,
     dataset::DataSet* PraticaDatasets::*ds, const QStringList& types, const char* noteEditor)
 {
-    ListPageSpec s = page(code, title, fileName, ds);
+    ListPageConfig s = page(code, title, fileName, ds);
     s.gridTitle = QStringLiteral("Documenti e indagini");
     s.columns = { column("TIPOLOGIA", "Tipologia"), column("REDATTORE", "Redattore", 140), column("DATA", "Data", 85),
         printColumn() };
-    FieldSpec type = types.isEmpty() ? text("TIPOLOGIA", "Tipologia:") : choice("TIPOLOGIA", "Tipologia:", types);
+    FieldConfig type = types.isEmpty() ? text("TIPOLOGIA", "Tipologia:") : choice("TIPOLOGIA", "Tipologia:", types);
     const QString layout = s.layoutControl;
     s.detail = {
         { {}, {}, { type, text("REDATTORE", "Redattore:"), date("DATA", "Data:"), check("STAMPAALLEGATI", kPrintMark) } },
@@ -114,13 +114,13 @@ ListPageSpec analysisDocuments(const char* code, const char* title, const char* 
     return s;
 }
 
-QList<ListPageSpec> makeSpecs()
+QList<ListPageConfig> makeConfigs()
 {
-    QList<ListPageSpec> specs;
+    QList<ListPageConfig> configs;
 
     // Cadastral and mortgage documents: one list per kind (the sub-pages), see CadastralDocumentsPage.
     {
-        ListPageSpec s = page("IPOCATASTALE", "Analisi catastale e ipotecaria", "IPOCATASTALE.XML", &PraticaDatasets::IPOCATASTALE);
+        ListPageConfig s = page("IPOCATASTALE", "Analisi catastale e ipotecaria", "IPOCATASTALE.XML", &PraticaDatasets::IPOCATASTALE);
         s.gridTitle = QStringLiteral("Documenti");
         s.columns = { column("DATA", "Data", 85), column("DESCRIZIONE", "Descrizione"), printColumn() };
         s.detail = {
@@ -133,11 +133,11 @@ QList<ListPageSpec> makeSpecs()
         setAttachments(s, "IPO", "cxButtonIPORISORSE", "cxTrackBarIPO");
         setNotes(s, "NOTEIPOCATASTALI1");
         s.notesEditorName = QStringLiteral("cxDBMemoNOTEIPOCATASTALI");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("URBANISTICA", "Analisi urbanistica ed edilizia", "URBANISTICA.XML", &PraticaDatasets::URBANISTICA);
+        ListPageConfig s = page("URBANISTICA", "Analisi urbanistica ed edilizia", "URBANISTICA.XML", &PraticaDatasets::URBANISTICA);
         s.gridTitle = QStringLiteral("Documentazione urbanistica ed edilizia");
         s.columns = { column("TIPOPRATICAEDILIZIA", "Tipologia"), column("NUMEROPRATICAEDILIZIA", "N. pratica", 75),
             column("DATAPRATICAEDILIZIA", "Data pratica", 85), column("NUMERODOCAUTORIZZATIVO", "N. documento", 95),
@@ -160,11 +160,11 @@ QList<ListPageSpec> makeSpecs()
         setAnalysis(s, "URBANISTICA", "URBANISTICA", 2, "cxButtonURBANISTICA");
         setAttachments(s, "URB", "cxButtonURBRISORSE", "cxTrackBarURB");
         setNotes(s, "NOTEURBANISTICA");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
+        ListPageConfig s = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
         s.gridTitle = QStringLiteral("Atti di provenienza");
         s.columns = { column("TIPOLOGIA", "Tipologia", 0, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
             column("REGISTRATOPRESSO", "Dati registrazione", 0, ColumnText::DeedRegistration),
@@ -174,9 +174,9 @@ QList<ListPageSpec> makeSpecs()
             QStringLiteral("Riunione di usufrutto"), QStringLiteral("Altro") };
         const QStringList rights = { QString(), QStringLiteral("della piena proprietà"), QStringLiteral("della nuda proprietà"),
             QStringLiteral("del diritto di costruzione"), QStringLiteral("dell'usufrutto"), QStringLiteral("del diritto di superficie") };
-        FieldSpec description = text("DESCRIZIONE", "Descrizione:");
+        FieldConfig description = text("DESCRIZIONE", "Descrizione:");
         description.itemName = QStringLiteral("dxLayoutControlATTIItemDESCRIZIONE");
-        FieldSpec otherData = text("NOTE", "Altri dati (es. \"in morte di ...\"):");
+        FieldConfig otherData = text("NOTE", "Altri dati (es. \"in morte di ...\"):");
         otherData.itemName = QStringLiteral("dxLayoutControlATTIItemNOTE");
         s.detail = {
             { {}, {},
@@ -195,7 +195,7 @@ QList<ListPageSpec> makeSpecs()
         setAnalysis(s, "LEGALE", "LEGALE", 3, "cxButtonATTI");
         setAttachments(s, "ATT", "cxButtonATTRISORSE", "cxTrackBarATT");
         setNotes(s, "NOTEATTIPROVENIENZA");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
@@ -203,17 +203,17 @@ QList<ListPageSpec> makeSpecs()
             QStringLiteral("Dichiarazione conformità impianto elettrico"),
             QStringLiteral("Dichiarazione conformità impianto idrico-sanitario"),
             QStringLiteral("Dichiarazione conformità impianto gas") };
-        ListPageSpec s = analysisDocuments("CERTIFICAZIONI", "Analisi impianti e certificazioni", "CERTIFICAZIONI.XML",
+        ListPageConfig s = analysisDocuments("CERTIFICAZIONI", "Analisi impianti e certificazioni", "CERTIFICAZIONI.XML",
             &PraticaDatasets::CERTIFICAZIONI, types, "cxDBMemoNOTECER");
         s.gridTitle = QStringLiteral("Dichiarazioni, certificazioni e attestati");
         setAnalysis(s, "IMPIANTI", "IMPIANTI", 4, "cxButtonCERTIFICAZIONI");
         setAttachments(s, "CER", "cxButtonCERRISORSE", "cxTrackBarCER");
         setNotes(s, "NOTECERTIFICAZIONI");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("ALTRO", "Altra documentazione", "ALTRO.XML", &PraticaDatasets::ALTRO);
+        ListPageConfig s = page("ALTRO", "Altra documentazione", "ALTRO.XML", &PraticaDatasets::ALTRO);
         s.gridTitle = QStringLiteral("Documenti");
         s.gridGroupName = QStringLiteral("dxLayoutControlALTROGroupELENCO");
         s.gridGroupButton = false;
@@ -224,11 +224,11 @@ QList<ListPageSpec> makeSpecs()
         };
         setAttachments(s, "ALT", "cxButtonALTRISORSE", "cxTrackBarALT");
         setNotes(s, "NOTEALTRADOCUMENTAZIONE");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("SERVITU", "Servitù", "SERVITU.XML", &PraticaDatasets::SERVITU);
+        ListPageConfig s = page("SERVITU", "Servitù", "SERVITU.XML", &PraticaDatasets::SERVITU);
         s.gridTitle = QStringLiteral("Servitù");
         s.detailGroupName = QStringLiteral("dxLayoutControlSERVITUGroup1");
         s.columns = { column("TIPOLOGIA", "Tipologia", 110), column("DESCRIZIONE", "Descrizione", 0, ColumnText::SingleLine) };
@@ -240,11 +240,11 @@ QList<ListPageSpec> makeSpecs()
                         "dxLayoutControlSERVITUGroupMANUTENZIONE", true) } },
         };
         setNotes(s, "NOTESERVITU");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("VINCOLI", "Vincoli", "VINCOLI.XML", &PraticaDatasets::VINCOLI);
+        ListPageConfig s = page("VINCOLI", "Vincoli", "VINCOLI.XML", &PraticaDatasets::VINCOLI);
         s.gridTitle = QStringLiteral("Vincoli");
         s.detailGroupName = QStringLiteral("dxLayoutControlVINCOLIGroup1");
         s.columns = { column("DESCRIZIONE", "Descrizione", 220), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine) };
@@ -253,11 +253,11 @@ QList<ListPageSpec> makeSpecs()
             { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEVINCOLO", "dxLayoutControlVINCOLIGroupNOTE", true) } },
         };
         setNotes(s, "NOTEVINCOLI");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("DOCFOTO", "Documentazione fotografica", "DOCFOTO.XML", &PraticaDatasets::DOCFOTO);
+        ListPageConfig s = page("DOCFOTO", "Documentazione fotografica", "DOCFOTO.XML", &PraticaDatasets::DOCFOTO);
         s.tabSheet = QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO");
         s.layoutControl = QStringLiteral("dxLayoutControlDOCUMENTAZIONEFOTO");
         s.gridTitle = QStringLiteral("Fotografie");
@@ -271,11 +271,11 @@ QList<ListPageSpec> makeSpecs()
         };
         setNotes(s, "NOTEDOCFOTO");
         s.notesGroupName = QStringLiteral("dxLayoutControlDOCFOTOGroupCONSIDERAZIONI");
-        specs.append(s);
+        configs.append(s);
     }
 
     {
-        ListPageSpec s = page("SOPRALLUOGHI", "Accertamenti effettuati", "SOPRALLUOGHI.XML", &PraticaDatasets::SOPRALLUOGHI);
+        ListPageConfig s = page("SOPRALLUOGHI", "Accertamenti effettuati", "SOPRALLUOGHI.XML", &PraticaDatasets::SOPRALLUOGHI);
         s.gridTitle = QStringLiteral("Sopralluoghi e accertamenti");
         s.columns = { column("DATA", "Data", 85), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine), printColumn() };
         s.detail = {
@@ -284,7 +284,7 @@ QList<ListPageSpec> makeSpecs()
         };
         setAttachments(s, "SOP", "cxButtonSOPRISORSE", "cxTrackBarSOP");
         setNotes(s, "NOTESOPRALLUOGHI");
-        specs.append(s);
+        configs.append(s);
     }
 
     struct Analysis {
@@ -316,27 +316,27 @@ QList<ListPageSpec> makeSpecs()
             "cxButtonMANRISORSE", "cxTrackBar4", "NOTEMANUTENZIONE" },
     };
     for (const Analysis& a : analyses) {
-        ListPageSpec s = analysisDocuments(a.code, a.title, a.file, a.ds, {}, a.noteEditor);
+        ListPageConfig s = analysisDocuments(a.code, a.title, a.file, a.ds, {}, a.noteEditor);
         s.tabSheet = QStringLiteral("cxTabSheet") + QString::fromLatin1(a.tab);
         setAnalysis(s, a.suffix, a.suffix, a.number, a.help);
         setAttachments(s, a.attach, a.folder, a.track);
         setNotes(s, a.notes);
-        specs.append(s);
+        configs.append(s);
     }
-    return specs;
+    return configs;
 }
 
 } // namespace
 
-const QList<ListPageSpec>& listPageSpecs()
+const QList<ListPageConfig>& listPageConfigs()
 {
-    static const QList<ListPageSpec> specs = makeSpecs();
-    return specs;
+    static const QList<ListPageConfig> configs = makeConfigs();
+    return configs;
 }
 
-const ListPageSpec* findListPageSpec(const QString& tabSheet)
+const ListPageConfig* findListPageConfig(const QString& tabSheet)
 {
-    for (const ListPageSpec& s : listPageSpecs()) {
+    for (const ListPageConfig& s : listPageConfigs()) {
         if (s.tabSheet == tabSheet)
             return &s;
     }

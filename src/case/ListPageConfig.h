@@ -8,7 +8,7 @@
 
 /// The configuration of one list page of the case window, as data: which dataset it lists, the
 /// grid's columns, the editors of the detail group, the analysis header and the attachment
-/// controls. ListPage builds a page from it; the thirteen configurations are listPageSpecs().
+/// controls. ListPage builds a page from it; the thirteen configurations are listPageConfigs().
 
 /// The editor of a field.
 enum class EditorKind {
@@ -32,7 +32,7 @@ enum class ColumnText {
     OtherDocumentDescription,
 };
 
-struct FieldSpec {
+struct FieldConfig {
     QString field;
     QString caption; ///< label text; for check boxes the box's text; for memos the group's title
     EditorKind kind = EditorKind::Text;
@@ -45,13 +45,13 @@ struct FieldSpec {
 };
 
 /// A titled group of the detail (or, with an empty title and name, the editors placed directly).
-struct SectionSpec {
+struct SectionConfig {
     QString groupName;
     QString title;
-    QList<FieldSpec> fields;
+    QList<FieldConfig> fields;
 };
 
-struct ColumnSpec {
+struct ColumnConfig {
     QString field;
     QString title;
     ColumnText text = ColumnText::Own;
@@ -60,20 +60,20 @@ struct ColumnSpec {
 
 /// The analysis a page belongs to, with its fields of the general data: `CHECKANALISI` + suffix,
 /// `ATTESTAZIONE` + suffix and `COSTI` + suffix.
-struct AnalysisSpec {
+struct AnalysisConfig {
     QString suffix; ///< "IPOCATASTALE", "LEGALE", ...
     QString chapter; ///< cost box name: `cxDBButtonEditCOSTIREGOLARIZZAZIONE` + chapter
     int number = 0; ///< analysis number (the cost rows' IDANALISI), the cost box's tag
 };
 
 /// The attachment controls of the current record.
-struct AttachmentSpec {
+struct AttachmentConfig {
     QString code; ///< three letters: IPO, URB, ATT, ...: `cxGrid<code>ALLEGATI`, `cxButton<code>SCANNER`
     QString folderButton; ///< `cxButton<code>RISORSE` (one name differs)
     QString trackBar; ///< scan quality track bar
 };
 
-struct ListPageSpec {
+struct ListPageConfig {
     QString tabSheet; ///< `cxTabSheetATTI`
     QString layoutControl; ///< `dxLayoutControlATTI`: the page's objectName
     QString title; ///< the page heading, the caption of its navigation entry
@@ -84,17 +84,17 @@ struct ListPageSpec {
     QString gridTitle;
     QString gridGroupName; ///< group holding the grid
     bool gridGroupButton = false; ///< the grid group has a button that opens the operations popup
-    QList<ColumnSpec> columns;
+    QList<ColumnConfig> columns;
 
     QString detailGroupName; ///< `dxLayoutControlATTIGroupDETTAGLIO`
-    QList<SectionSpec> detail;
+    QList<SectionConfig> detail;
 
     bool hasAnalysis = false;
-    AnalysisSpec analysis {};
+    AnalysisConfig analysis {};
     QString helpButton; ///< 46 x 46 button with the chapter's help text, empty for none
 
     bool hasAttachments = false;
-    AttachmentSpec attachments {};
+    AttachmentConfig attachments {};
 
     /// The general considerations of the section (a memo field of the general data).
     QString notesField;
@@ -103,7 +103,7 @@ struct ListPageSpec {
 };
 
 /// The thirteen list pages, in the order of the case window's page control.
-const QList<ListPageSpec>& listPageSpecs();
+const QList<ListPageConfig>& listPageConfigs();
 
 /// The configuration for the tab sheet \a tabSheet, or null.
-const ListPageSpec* findListPageSpec(const QString& tabSheet);
+const ListPageConfig* findListPageConfig(const QString& tabSheet);
