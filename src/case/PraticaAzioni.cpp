@@ -159,33 +159,22 @@ bool editFocusedText(int which)
         else if (qobject_cast<QAbstractSpinBox*>(focus))
             line = focus->findChild<QLineEdit*>();
     }
-    if (line) {
+    // QLineEdit, QPlainTextEdit and QTextEdit share the three slots but no base class.
+    const auto apply = [which](auto* editor) {
         if (which == 1)
-            line->cut();
+            editor->cut();
         else if (which == 2)
-            line->copy();
+            editor->copy();
         else
-            line->paste();
+            editor->paste();
         return true;
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        if (which == 1)
-            plain->cut();
-        else if (which == 2)
-            plain->copy();
-        else
-            plain->paste();
-        return true;
-    }
-    if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
-        if (which == 1)
-            rich->cut();
-        else if (which == 2)
-            rich->copy();
-        else
-            rich->paste();
-        return true;
-    }
+    };
+    if (line)
+        return apply(line);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return apply(plain);
+    if (auto* rich = qobject_cast<QTextEdit*>(focus))
+        return apply(rich);
     return false;
 }
 
