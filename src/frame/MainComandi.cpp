@@ -91,7 +91,7 @@ template <typename Function, typename... Args> void call(const Function& functio
     if (function)
         function(std::forward<Args>(args)...);
     else
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
+        MostraFunzioneNonDisponibile();
 }
 
 bool isTextEditor(const QWidget* widget)
@@ -606,7 +606,14 @@ void TMainForm::btnCreaNuovoSchemaSuperficiClick()
 
 // --- Help, web pages, updates -------------------------------------------------------------------
 
-void TMainForm::btnHelpClick() { ApriFileAssociato(m_fileAiuto); }
+void TMainForm::btnHelpClick()
+{
+    if (!QFileInfo::exists(m_fileAiuto)) {
+        MostraErrore(QStringLiteral("Impossibile avviare il file\r\nFile non trovato: ") + m_fileAiuto);
+        return;
+    }
+    ApriFileAssociato(m_fileAiuto);
+}
 
 void TMainForm::apriPaginaWeb(const QString& settingName)
 {
@@ -625,6 +632,10 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
 
 void TMainForm::btnRicercaAggiornamentiInternetClick()
 {
+    if (!kRicercaAggiornamentiDisponibile) {
+        MostraFunzioneNonDisponibile();
+        return;
+    }
     const QString risultato = RicercaAggiornamenti(false, this);
     if (risultato.isEmpty())
         return;
