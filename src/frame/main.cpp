@@ -1,14 +1,12 @@
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "case/CaseImportHooks.h"
 #include "case/Pratica.h"
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
+#include "frame/core/ItalianLanguage.h"
 #include "importers/ImportaVisure.h"
 #include "report/ProgressBar.h"
 
@@ -21,16 +19,11 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(Ardevo);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Ardevo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ardevo"));
     QApplication::setDesktopFileName(QStringLiteral("ardevo"));
 
     // The program speaks Italian whatever the system's language; numbers and dates follow the
     // Italian conventions.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    setUpItalianLanguage();
     InizializzaFormatSettings();
     installaMessaggiQt();
 
