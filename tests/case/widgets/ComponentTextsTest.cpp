@@ -4,6 +4,7 @@
 
 #include "case/ListGrid.h"
 #include "case/PageDateEdit.h"
+#include "case/PageFileList.h"
 #include "case/PageGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -89,6 +90,17 @@ TEST_F(EmptyGrid, ListGridShowsTheHintOnlyWithoutRows)
     m_list.first();
     m_list.deleteRecord();
     EXPECT_EQ(emptyListText(&grid), kNoData);
+}
+
+TEST_F(EmptyGrid, FileListShowsTheHintOnlyWithoutFiles)
+{
+    PageFileList files;
+    EXPECT_EQ(emptyListText(&files), kNoData);
+    EXPECT_TRUE(hintDrawn(&files));
+    files.appendFile(QStringLiteral("VISURA.PDF"), QStringLiteral("/tmp/VISURA.PDF"));
+    EXPECT_TRUE(emptyListText(&files).isEmpty());
+    files.clearFiles();
+    EXPECT_EQ(emptyListText(&files), kNoData);
 }
 
 // ---- date editor
