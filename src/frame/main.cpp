@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Ardevo"));
     QApplication::setDesktopFileName(QStringLiteral("ardevo"));
+    // No application display name: the window system would append it to every window title,
+    // which already begins with the program's name ("Ardevo - [Villa]").
 
     // The program speaks Italian whatever the system's language; numbers and dates follow the
     // Italian conventions.
