@@ -1,5 +1,6 @@
 #include "frame/AboutForm.h"
 
+#include "frame/ModalDialog.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/UrlOpenSeam.h"
 #include "ui_About.h"
@@ -71,5 +72,5 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
 void MostraAbout(QWidget* parent)
 {
     TAboutForm form(LeggiTestiAbout(QApplication::applicationDisplayName()), parent);
-    form.exec();
+    EseguiModale(form);
 }

@@ -2,6 +2,7 @@
 
 #include "frame/FileDialogs.h"
 #include "frame/MethodsGenerali.h"
+#include "frame/ModalDialog.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
@@ -64,6 +65,6 @@ void TDBBrowserForm::btnSalvaClick()
 bool MostraDBBrowser(const QString& cartellaIniziale, QWidget* parent)
 {
     TDBBrowserForm form(cartellaIniziale, parent);
-    form.exec();
+    EseguiModale(form);
     return form.lResult();
 }

@@ -3,6 +3,7 @@
 #include "frame/FileDialogs.h"
 #include "frame/FolderDialog.h"
 #include "frame/MethodsGenerali.h"
+#include "frame/ModalDialog.h"
 #include "frame/Skin.h"
 #include "frame/core/CartellaPratiche.h"
 #include "frame/core/ImmagineLogo.h"
@@ -285,6 +286,6 @@ bool MostraImpostazioni(const ImpostazioniContext& context, QWidget* parent)
         return false;
     }
     TImpostazioniForm form(tabelle, context, parent);
-    form.exec();
+    EseguiModale(form);
     return form.cartellaCambiata();
 }

@@ -1,5 +1,6 @@
 #include "frame/InfoSistemaForm.h"
 
+#include "frame/ModalDialog.h"
 #include "ui_InfoSistema.h"
 
 #include <QPushButton>
@@ -21,5 +22,5 @@ TInfoSistemaForm::~TInfoSistemaForm() = default;
 void MostraInfoSistema(QWidget* parent)
 {
     TInfoSistemaForm form(LeggiInfoSistema(), parent);
-    form.exec();
+    EseguiModale(form);
 }

@@ -161,6 +161,9 @@ public:
     void btnFinestreCascataClick();
     void btnHelpClick();
     void btnRicercaAggiornamentiInternetClick();
+    /// The settings dialog; afterwards the currency options are read again and a changed folder
+    /// of case documents becomes the open and save dialogs' starting folder.
+    void btnImpostazioniClick();
     /// The companion program's answer (the main window's side of the exchange).
     void WndProcPrincipale(companion::Answer answer);
 

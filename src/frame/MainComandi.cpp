@@ -2,8 +2,12 @@
 // window list and tiling, forwarding to the case window, the file-driven submenus, the companion
 // program's answers and the service entries.
 
+#include "frame/AboutForm.h"
 #include "frame/CaseWindow.h"
+#include "frame/DBBrowser.h"
 #include "frame/FileDialogs.h"
+#include "frame/Impostazioni.h"
+#include "frame/InfoSistemaForm.h"
 #include "frame/InputBox.h"
 #include "frame/Main.h"
 #include "frame/MinimalCaseWindow.h"
@@ -137,14 +141,15 @@ void TMainForm::FormCreateComandi()
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
     }
 
-    // The dialogs of this window's own services come with their work; until then each says so.
-    on("btnImpostazioni", [this] {
-        nonAncoraDisponibile();
-        QString errore;
-        if (!CaricaOpzioniValuta(&errore))
-            MostraErrore(errore);
+    on("btnImpostazioni", [this] { btnImpostazioniClick(); });
+    on("btnInfoSistema", [this] { MostraInfoSistema(this); });
+    on("btnDatabaseBrowser", [this] {
+        CaseWindow* pratica = casoAttivo();
+        MostraDBBrowser(pratica ? pratica->cArchivioPath : QString(), this);
     });
-    for (const char* name : { "btnInfoSistema", "btnDatabaseBrowser", "btnAbout", "btnAssistenza", "btnAssistenzaRemota" })
+    on("btnAbout", [this] { MostraAbout(this); });
+    // The support services come with their work; until then each says so.
+    for (const char* name : { "btnAssistenza", "btnAssistenzaRemota" })
         on(name, [] { nonAncoraDisponibile(); });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
@@ -607,6 +612,24 @@ void TMainForm::btnCreaNuovoSchemaSuperficiClick()
         call(m_services.MostraTabellaCriteriSuperfici, schema);
         AggiungiMenu(m_menuModificaSchemiSuperfici, surfaceschemes::folder(), QStringLiteral("CDS"));
     }
+}
+
+// --- Settings --------------------------------------------------------------------------------------
+
+void TMainForm::btnImpostazioniClick()
+{
+    ImpostazioniContext context;
+    context.comuniForLookup = ClientDataSetCOMUNIFORLOOKUP;
+    context.tabelle.comuni = ClientDataSetCOMUNI;
+    context.tabelle.uffici = ClientDataSetUFFICI;
+    if (MostraImpostazioni(context, this)) {
+        // A new folder of case documents is where the open and save dialogs start from now on.
+        m_cartellaInizialeApri = Settaggi::cDataPath;
+        m_cartellaSalva = Settaggi::cDataPath;
+    }
+    QString errore;
+    if (!CaricaOpzioniValuta(&errore))
+        MostraErrore(errore);
 }
 
 // --- Help, web pages, updates -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "frame/StringListSelection.h"
 
+#include "frame/ModalDialog.h"
 #include "ui_StringListSelection.h"
 
 #include <QListWidget>
@@ -34,6 +35,6 @@ void TStringListSelectionForm::scegli()
 int SelezionaDaElenco(const QStringList& elenco, const QString& didascalia, QWidget* parent)
 {
     TStringListSelectionForm form(elenco, didascalia, parent);
-    form.exec();
+    EseguiModale(form);
     return form.nSelezione();
 }

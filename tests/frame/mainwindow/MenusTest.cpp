@@ -389,8 +389,7 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
 
 TEST_F(Menus, AnEntryWithoutItsDialogSaysSo)
 {
-    const char* const entries[] = { "btnImpostazioni", "btnInfoSistema", "btnDatabaseBrowser", "btnAbout",
-        "btnAssistenza", "btnAssistenzaRemota", "btnCreaNuovoTestoBase", "btnCRITERISUP",
+    const char* const entries[] = { "btnAssistenza", "btnAssistenzaRemota", "btnCreaNuovoTestoBase", "btnCRITERISUP",
         "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione", "btnVincoli",
         "btnTabellaProfessionisti" };
     for (const char* name : entries)
