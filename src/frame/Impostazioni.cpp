@@ -260,7 +260,7 @@ void TImpostazioniForm::btnVisualizzaImmagineClick()
     if (m_context.visualizzaImmagine)
         m_context.visualizzaImmagine(m_logo, this);
     else
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
+        MostraFunzioneNonDisponibile();
 }
 
 void TImpostazioniForm::done(int result)

@@ -81,19 +81,13 @@ private:
 
 QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
-/// The notice for a command whose function is not part of the program yet.
-void nonAncoraDisponibile()
-{
-    MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
-}
-
 /// A function of the services, or the notice that it is not available yet.
 template <typename Function, typename... Args> void call(const Function& function, Args&&... args)
 {
     if (function)
         function(std::forward<Args>(args)...);
     else
-        nonAncoraDisponibile();
+        MostraFunzioneNonDisponibile();
 }
 
 bool isTextEditor(const QWidget* widget)
@@ -150,7 +144,7 @@ void TMainForm::FormCreateComandi()
     on("btnAbout", [this] { MostraAbout(this); });
     // The support services come with their work; until then each says so.
     for (const char* name : { "btnAssistenza", "btnAssistenzaRemota" })
-        on(name, [] { nonAncoraDisponibile(); });
+        on(name, [] { MostraFunzioneNonDisponibile(); });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
     on("brnFinestreVerticali", [this] { brnFinestreVerticaliClick(); });
@@ -158,7 +152,7 @@ void TMainForm::FormCreateComandi()
     on("btnHelp", [this] { btnHelpClick(); });
     on("btnCreaNuovoTestoBase", [this] {
         if (!m_services.MostraSelezioneTestoBase) {
-            nonAncoraDisponibile();
+            MostraFunzioneNonDisponibile();
             return;
         }
         const QString testo = m_services.MostraSelezioneTestoBase();
@@ -634,7 +628,14 @@ void TMainForm::btnImpostazioniClick()
 
 // --- Help, web pages, updates -------------------------------------------------------------------
 
-void TMainForm::btnHelpClick() { ApriFileAssociato(m_fileAiuto); }
+void TMainForm::btnHelpClick()
+{
+    if (!QFileInfo::exists(m_fileAiuto)) {
+        MostraErrore(QStringLiteral("Impossibile avviare il file\r\nFile non trovato: ") + m_fileAiuto);
+        return;
+    }
+    ApriFileAssociato(m_fileAiuto);
+}
 
 void TMainForm::apriPaginaWeb(const QString& settingName)
 {
@@ -652,6 +653,10 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
 
 void TMainForm::btnRicercaAggiornamentiInternetClick()
 {
+    if (!kRicercaAggiornamentiDisponibile) {
+        MostraFunzioneNonDisponibile();
+        return;
+    }
     const QString risultato = RicercaAggiornamenti(false, this);
     if (risultato.isEmpty())
         return;
