@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
@@ -82,7 +83,7 @@ QWidget* ButtonEditDelegate::createEditor(
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit)
+    if (!edit || !m_onClick)
         return editor;
     QPixmap dots(16, 16);
     dots.fill(Qt::transparent);
@@ -103,4 +104,18 @@ QWidget* ButtonEditDelegate::createEditor(
             self->m_onClick(cell);
     });
     return editor;
+}
+
+bool ButtonEditDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* widget = qobject_cast<QWidget*>(editor);
+            widget && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(widget);
+            emit closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }

@@ -46,8 +46,9 @@ private:
     QMap<int, QString> m_texts;
 };
 
-/// Cell editors that are line edits with an ellipsis button at their end; the button calls the
-/// function given for the cell (after the editor's text has been committed and the editor closed).
+/// Cell editors that are line edits with an ellipsis button at their end when a function is
+/// given: the button calls it for the cell, after the editor's text has been committed and the
+/// editor closed. Enter commits the text and moves on to the next cell.
 class ButtonEditDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -59,6 +60,9 @@ public:
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     ButtonClick m_onClick;

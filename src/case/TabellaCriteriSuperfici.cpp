@@ -51,6 +51,13 @@ public:
 
     bool ticking = false;
 
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (section == ColumnSELECT && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QString();
+        return dataset::DataSetModel::headerData(section, orientation, role);
+    }
+
     qint64 idAt(int row) const
     {
         const dataset::Field* id = dataSet()->findField(QStringLiteral("IDUNICO"));
@@ -145,10 +152,11 @@ TTabellaCriteriSuperficiForm::TTabellaCriteriSuperficiForm(
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setHighlightSections(false);
     grid->horizontalHeader()->setSectionResizeMode(ColumnDESCRIZIONE, QHeaderView::Stretch);
     grid->setColumnWidth(ColumnSELECT, 28);
     grid->setColumnWidth(ColumnNOTE, 220);
-    grid->setColumnWidth(ColumnVALORE, 120);
+    grid->setColumnWidth(ColumnVALORE, 140);
     grid->setColumnWidth(ColumnRANGETEXT, 170);
     for (const int hidden : { ColumnRANGEDA, ColumnRANGEA, ColumnIDUNICO })
         grid->setColumnHidden(hidden, true);

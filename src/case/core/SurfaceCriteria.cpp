@@ -32,6 +32,12 @@ namespace {
 
 } // namespace
 
+QString memoText(const Field& field, bool displayText)
+{
+    // Editors keep the line breaks, so that editing a note never joins its lines.
+    return displayText ? MethodsGenerali::FieldGetTextSenzaACapo(field, true) : field.asString();
+}
+
 QString criteriaTablePath()
 {
     const QString name = QStringLiteral("CRITERISUPERFICI.CDS");
@@ -50,7 +56,7 @@ void loadCriteriaTable(DataSet& criteri, const QString& path)
         else if (field->isFloat())
             field->setOnGetText(&MethodsGenerali::FieldGetTextNumero);
         else if (field->type() == FieldType::WideMemo || field->type() == FieldType::Memo)
-            field->setOnGetText(&MethodsGenerali::FieldGetTextSenzaACapo);
+            field->setOnGetText(&memoText);
     }
     criteri.first();
 }

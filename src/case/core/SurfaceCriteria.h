@@ -6,6 +6,7 @@
 
 namespace dataset {
 class DataSet;
+class Field;
 }
 
 /// \file
@@ -14,13 +15,16 @@ class DataSet;
 /// RANGEA), and how a criterion becomes a surface row.
 namespace surfaces {
 
+/// The text of a memo field: without line breaks when shown, as it is for an editor.
+QString memoText(const dataset::Field& field, bool displayText);
+
 /// The criteria table: `cSystemPath` + "/CRITERISUPERFICI.CDS" (an existing file of that name
 /// in any case).
 QString criteriaTablePath();
 
 /// Loads the table \a path (the criteria table or a scheme) into \a criteri and gives its fields
 /// their display texts: VALORE, RANGEDA and RANGEA as percentages ("60,00%", empty for 0), other
-/// numbers with decimals as numbers (empty for 0), memos without line breaks. The first row is
+/// numbers with decimals as numbers (empty for 0), memos as memoText(). The first row is
 /// current. Throws dataset::DataSetError with the reader's message.
 void loadCriteriaTable(dataset::DataSet& criteri, const QString& path);
 

@@ -1,5 +1,6 @@
 #include "case/core/SurfaceRows.h"
 
+#include "case/core/SurfaceCriteria.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/FieldDisplayTexts.h"
 #include "frame/core/RoutineDataset.h"
@@ -98,7 +99,7 @@ SurfaceRows::SurfaceRows(DataSet& superfici, QObject* parent)
         if (isTwoDecimalNumber(*field))
             field->setOnGetText(&MethodsGenerali::FieldGetTextNumero);
         else if (isMemo(*field))
-            field->setOnGetText(&MethodsGenerali::FieldGetTextSenzaACapo);
+            field->setOnGetText(&memoText);
     }
     Field* coefficiente = m_superfici.fieldByName(kCoefficiente);
     coefficiente->setOnGetText(&MethodsGenerali::FieldGetTextPercentuale);

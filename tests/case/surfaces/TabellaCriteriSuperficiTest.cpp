@@ -8,9 +8,12 @@
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +79,12 @@ TEST_F(CriteriaDialog, EditingTheTableSavesItOnClose)
         EXPECT_EQ(view->model()->index(0, 4).data().toString(), QStringLiteral("Dal 50,00% al 70,00%"));
         EXPECT_EQ(view->model()->index(1, 4).data().toString(), QString());
         EXPECT_EQ(view->model()->index(0, 2).data().toString(), QStringLiteral("Chiusafinestrata"));
+        // The note's editor keeps its lines for editing.
+        auto* note = form.findChild<QPlainTextEdit*>(QStringLiteral("cxDBMemoNOTE"));
+        QApplication::setActiveWindow(&form);
+        note->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(note->toPlainText(), QStringLiteral("Chiusa\nfinestrata"));
 
         form.findChild<QAction*>(QStringLiteral("Appendi1"))->trigger();
         auto* descrizione = form.findChild<QLineEdit*>(QStringLiteral("cxDBTextEditDESCRIZIONE"));
@@ -202,6 +211,31 @@ TEST_F(CriteriaDialog, DamagedTableIsReportedAndLeftAlone)
         EXPECT_FALSE(form.isVisible());
     }
     EXPECT_EQ(bytes(criteriaFile()), QByteArray("not a table"));
+}
+
+} // namespace
+
+namespace {
+
+// Renders the table and the ticking use into <build>/screenshots/surfaces/, for a person to look at.
+TEST_F(CriteriaDialog, RendersOffscreen)
+{
+    const QString folder = QStringLiteral(ARDEVO_BINARY_DIR "/screenshots/surfaces");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        TTabellaCriteriSuperficiForm form(nullptr, false, QString());
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/TabellaCriteriSuperfici.png")));
+        form.reject();
+    }
+    {
+        TTabellaCriteriSuperficiForm form(&superfici, true, QString());
+        form.show();
+        form.setTicked(1, true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/TabellaCriteriSuperficiSpunta.png")));
+    }
 }
 
 } // namespace
