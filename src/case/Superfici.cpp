@@ -92,9 +92,15 @@ public:
         return ::MostraFormula(cCampo, record, nOldRisultato, parent);
     }
 
-    bool MostraTabellaCriteriSuperfici(DataSet* superfici, bool lMultiCheck, QWidget* parent) override
+    bool MostraTabellaCriteriSuperfici(
+        DataSet* superfici, bool lMultiCheck, const QString& cNomeSchema, QWidget* parent) override
     {
-        return ::MostraTabellaCriteriSuperfici(superfici, lMultiCheck, QString(), parent);
+        return ::MostraTabellaCriteriSuperfici(superfici, lMultiCheck, cNomeSchema, parent);
+    }
+
+    bool MostraSuperfici(const SurfaceCaseLinks& fPraticaForm, double& nTotale, QWidget* parent) override
+    {
+        return ::MostraSuperfici(fPraticaForm, nTotale, parent);
     }
 };
 
@@ -339,7 +345,8 @@ void TSuperficiForm::MenuItemAPPENDIARCHIVIOClick()
 {
     run([this] {
         m_superfici->checkBrowseMode();
-        SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(m_superfici.get(), true, this);
+        SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(
+            m_superfici.get(), true, QString(), this);
     });
     selectCurrentOnly();
 }
@@ -395,7 +402,8 @@ void TSuperficiForm::cxGridSUPERFICIDBTableView1ColumnDESCRIZIONEPropertiesButto
 {
     run([this] {
         m_superfici->checkBrowseMode();
-        SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(m_superfici.get(), false, this);
+        SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(
+            m_superfici.get(), false, QString(), this);
     });
 }
 

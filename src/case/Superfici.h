@@ -36,7 +36,9 @@ struct SurfaceCaseLinks
     std::function<void()> segnaModificata;
 };
 
-/// The modal dialogs the surface dialog opens: the real ones, until a test puts its own in place.
+/// The modal dialogs of the commercial surface (the surface dialog itself for the case window, the
+/// criteria table for the main window) and those the surface dialog opens: the real ones, until a
+/// test puts its own in place.
 class SuperficiDialogsSeam
 {
 public:
@@ -47,9 +49,12 @@ public:
     virtual double MostraFormula(
         const QString& cCampo, FormulaRecord& record, double nOldRisultato, QWidget* parent)
         = 0;
-    /// The weighting criteria in a picking use (see MostraTabellaCriteriSuperfici()).
-    virtual bool MostraTabellaCriteriSuperfici(dataset::DataSet* superfici, bool lMultiCheck, QWidget* parent)
+    /// The weighting criteria in one of their uses (see MostraTabellaCriteriSuperfici()).
+    virtual bool MostraTabellaCriteriSuperfici(
+        dataset::DataSet* superfici, bool lMultiCheck, const QString& cNomeSchema, QWidget* parent)
         = 0;
+    /// The surface dialog (see MostraSuperfici()).
+    virtual bool MostraSuperfici(const SurfaceCaseLinks& fPraticaForm, double& nTotale, QWidget* parent) = 0;
 
     static SuperficiDialogsSeam& instance();
     /// Installs \a seam (not owned; nullptr puts the real dialogs back); returns the previous one.

@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
+#include "support/ScriptedSurfaceDialogs.h"
 #include "support/XlsReadBack.h"
 
 #include <QAction>
@@ -22,45 +23,6 @@
 using dataset::DataSet;
 
 namespace {
-
-/// The dialogs the surface dialog opens, scripted: the list picker answers \c pick, the formula
-/// dialog saves \c formula and returns its value, the criteria table runs \c criteria.
-class ScriptedSurfaceDialogs final : public SuperficiDialogsSeam
-{
-public:
-    ScriptedSurfaceDialogs() { m_previous = SuperficiDialogsSeam::setInstance(this); }
-    ~ScriptedSurfaceDialogs() override { SuperficiDialogsSeam::setInstance(m_previous); }
-
-    int SelezionaDaElenco(const QStringList& items, const QString& caption, QWidget*) override
-    {
-        offered << items;
-        captions << caption;
-        return pick;
-    }
-    double MostraFormula(const QString& cCampo, FormulaRecord& record, double, QWidget*) override
-    {
-        fields << cCampo;
-        record.storeField(QStringLiteral("FORMULA") + cCampo, formula);
-        return formulaValue;
-    }
-    bool MostraTabellaCriteriSuperfici(DataSet* superfici, bool lMultiCheck, QWidget*) override
-    {
-        criteriaUses << lMultiCheck;
-        return criteria ? criteria(*superfici) : false;
-    }
-
-    int pick = -1;
-    QStringList offered;
-    QStringList captions;
-    QString formula;
-    double formulaValue = 0;
-    QStringList fields;
-    QList<bool> criteriaUses;
-    std::function<bool(DataSet&)> criteria;
-
-private:
-    SuperficiDialogsSeam* m_previous = nullptr;
-};
 
 class SurfaceDialog : public ::testing::Test
 {
@@ -267,7 +229,11 @@ TEST_F(SurfaceDialog, FormulaDialogAndCriteriaFillTheCurrentRow)
     };
     emit grid->doubleClicked(grid->model()->index(0, 0));
     command("MenuItemAPPENDIARCHIVIO");
-    EXPECT_EQ(dialogs.criteriaUses, (QList<bool> { false, true }));
+    ASSERT_EQ(dialogs.criteriaUses.size(), 2);
+    EXPECT_FALSE(dialogs.criteriaUses[0].lMultiCheck);
+    EXPECT_TRUE(dialogs.criteriaUses[1].lMultiCheck);
+    EXPECT_EQ(dialogs.criteriaUses[1].superfici, &form->ClientDataSetSUPERFICI());
+    EXPECT_TRUE(dialogs.criteriaUses[1].cNomeSchema.isEmpty());
     EXPECT_EQ(cell(0, 3), QStringLiteral("1,53"));
     EXPECT_EQ(footer->text(3), QStringLiteral("m² 1,53"));
 }
