@@ -1,8 +1,7 @@
-#include "app/Composition.h"
+#include "CompositionFixture.h"
 #include "case/PageButtonEdit.h"
 #include "case/Pratica.h"
 #include "frame/core/SurfaceSchemes.h"
-#include "frame/mainwindow/MainWindowFixture.h"
 #include "support/ScriptedSurfaceDialogs.h"
 
 #include <QAction>
@@ -12,19 +11,9 @@ namespace {
 
 /// The commercial-surface dialogs as the program reaches them: the criteria and the schemes from
 /// the main window's menu, the surface dialog from the case window's surface box.
-class SurfacesWiring : public MainWindowFixture
+class SurfacesWiring : public Composition
 {
 protected:
-    TMainForm& program()
-    {
-        if (!m_form) {
-            m_form = composition::createMainWindow({});
-            m_form->show();
-            QApplication::setActiveWindow(m_form.get());
-        }
-        return *m_form;
-    }
-
     ScriptedSurfaceDialogs surfaces;
 };
 
@@ -47,8 +36,7 @@ TEST_F(SurfacesWiring, MainWindowMenuOpensTheCriteriaAndTheSchemes)
 
 TEST_F(SurfacesWiring, SurfaceBoxOfTheCaseTakesTheTotal)
 {
-    program().btnNuovoClick();
-    auto* pratica = qobject_cast<TPraticaForm*>(program().casoAttivo());
+    TPraticaForm* pratica = newCase();
     ASSERT_NE(pratica, nullptr);
     auto* box = pratica->findChild<PageButtonEdit*>(QStringLiteral("cxDBButtonEditDATI_SUPERFICIE"));
     ASSERT_NE(box, nullptr);
