@@ -68,7 +68,9 @@ Workbook surfaceWorkbook(const DataSet& superfici, const QList<ExportColumn>& co
         title.value = columns[c].title;
         title.format.font.bold = true;
         fields << superfici.findField(columns[c].field);
-        sheet.setColumnWidthPixels(c, c == 0 ? 300 : 130);
+        if (fields.last() && isNumber(*fields.last()))
+            title.format.horizontal = HorizontalAlignment::Right;
+        sheet.setColumnWidthPixels(c, c == 0 ? 260 : 130);
     }
 
     const Field* formula = superfici.findField(QStringLiteral("FORMULASUPLORDA"));
