@@ -153,6 +153,7 @@ TSuperficiForm::TSuperficiForm(const SurfaceCaseLinks& fPraticaForm, double nTot
     grid->horizontalHeader()->setSectionsClickable(true);
     for (const int hidden : { ColumnNOTEDESCRIZIONE, ColumnFORMULASUPLORDA, ColumnNOTECOEFFICIENTE })
         grid->setColumnHidden(hidden, true);
+    grid->installEventFilter(this);
     grid->setEmptyText(QStringLiteral(
         "Nessun record inserito. Utilizzare il comando \"Appendi da archivio\" del menu contestuale"));
 
@@ -467,6 +468,27 @@ void TSuperficiForm::cxGridSUPERFICIDBTableView1FocusedItemChanged()
     m_ui->cxLabelDESCRIZIONE->setText(text);
     m_ui->cxImageLAMPADINA->setPixmap(style()->standardIcon(picture).pixmap(24, 24));
     m_ui->cxImageLAMPADINA->setVisible(!text.isEmpty());
+}
+
+bool TSuperficiForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's own key for a new row: Down on the last row adds one after it, with no default
+    // percentage.
+    if (watched == m_ui->cxGridSUPERFICI && event->type() == QEvent::KeyPress && m_rows) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && !m_superfici->isEmpty()
+            && m_superfici->currentRow() == m_superfici->viewRowCount() - 1) {
+            const int column = qMax(0, m_ui->cxGridSUPERFICI->currentIndex().column());
+            run([this] {
+                m_superfici->append();
+                m_superfici->post();
+            });
+            m_ui->cxGridSUPERFICI->setCurrentIndex(m_model->index(m_superfici->currentRow(), column));
+            selectCurrentOnly();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TSuperficiForm::cxButtonOKClick()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using dataset::DataSet;
@@ -251,6 +252,21 @@ TEST_F(SurfaceDialog, DeleteAsksWithNoAsDefault)
     boxes.answer(mrYes);
     command("MenuItemELIMINA");
     EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+TEST_F(SurfaceDialog, DownOnTheLastRowAddsARowWithoutPercentage)
+{
+    open();
+    command("MenuItemAPPENDI");
+    command("MenuItemAPPENDI");
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Down); // to the second row
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    QTest::keyClick(grid, Qt::Key_Down); // a new third row
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+    EXPECT_EQ(fieldValue(form->ClientDataSetSUPERFICI(), "ORDINE").toInt(), 3);
+    EXPECT_FALSE(fieldValue(form->ClientDataSetSUPERFICI(), "COEFFICIENTE").isValid());
 }
 
 TEST_F(SurfaceDialog, MovesSwapTheOrder)
