@@ -99,6 +99,24 @@ QString footerText(double sum, const QLocale& locale)
     return QStringLiteral("m² ") + grouped(sum, locale);
 }
 
+void setDec2Text(dataset::Field& field, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = QLocale().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok) {
+        field.setAsString(text); // empty stores null; the field refuses anything else
+        return;
+    }
+    const std::optional<double> stored = toDec2(value);
+    if (!stored)
+        throw dataset::DataSetError(dataset::DataSetError::Kind::InvalidValue,
+            QStringLiteral("'%1' non è un valore valido per il campo '%2'").arg(text, field.name()));
+    field.setAsDouble(*stored);
+}
+
 QString rangeText(double rangeDa, double rangeA, const QLocale& locale)
 {
     QString text;

@@ -69,6 +69,12 @@ SurfaceTotals totals(const dataset::DataSet& superfici);
 /// is greater than 0 ("m² 1.234,50"), else an empty text.
 QString footerText(double sum, const QLocale& locale = QLocale());
 
+/// A set-text handler (dataset::Field::SetTextHandler) for two-decimal fields: a number typed in
+/// the locale (or the C locale) is stored rounded as toDec2() says ("33,334999" stores 33,34); an
+/// empty text stores null; any other text, and a number beyond the storable range, is refused
+/// with dataset::DataSetError.
+void setDec2Text(dataset::Field& field, const QString& text);
+
 /// The admissible range of a weighting criterion as text: "Dal " + \a rangeDa + "%" when it is
 /// greater than 0, then " al " + \a rangeA + "%" when that is greater than 0, trimmed; numbers
 /// with thousands separators and two decimals.

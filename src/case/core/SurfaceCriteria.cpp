@@ -51,9 +51,10 @@ void loadCriteriaTable(DataSet& criteri, const QString& path)
     for (int i = 0; i < criteri.fieldCount(); ++i) {
         Field* field = criteri.field(i);
         const QString name = field->name().toUpper();
-        if (name == u"VALORE" || name == u"RANGEDA" || name == u"RANGEA")
+        if (name == u"VALORE" || name == u"RANGEDA" || name == u"RANGEA") {
             field->setOnGetText(&MethodsGenerali::FieldGetTextPercentuale);
-        else if (field->isFloat())
+            field->setOnSetText(&setDec2Text);
+        } else if (field->isFloat())
             field->setOnGetText(&MethodsGenerali::FieldGetTextNumero);
         else if (field->type() == FieldType::WideMemo || field->type() == FieldType::Memo)
             field->setOnGetText(&memoText);

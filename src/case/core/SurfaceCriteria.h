@@ -24,8 +24,9 @@ QString criteriaTablePath();
 
 /// Loads the table \a path (the criteria table or a scheme) into \a criteri and gives its fields
 /// their display texts: VALORE, RANGEDA and RANGEA as percentages ("60,00%", empty for 0), other
-/// numbers with decimals as numbers (empty for 0), memos as memoText(). The first row is
-/// current. Throws dataset::DataSetError with the reader's message.
+/// numbers with decimals as numbers (empty for 0), memos as memoText(); the three percentages
+/// are typed as setDec2Text() says. The first row is current. Throws dataset::DataSetError with the reader's
+/// message.
 void loadCriteriaTable(dataset::DataSet& criteri, const QString& path);
 
 /// Posts a pending edit, merges the change log and saves \a criteri in binary form to \a path

@@ -52,26 +52,6 @@ namespace {
         return grossAreaDisplayText(value, formulaText);
     }
 
-    // A typed percentage is rounded like every computed value; a text that is not a number is
-    // left to the field, which refuses it with its own message.
-    void setPercentageText(Field& field, const QString& text)
-    {
-        const QString trimmed = text.trimmed();
-        bool ok = false;
-        double value = QLocale().toDouble(trimmed, &ok);
-        if (!ok)
-            value = QLocale::c().toDouble(trimmed, &ok);
-        if (!ok) {
-            field.setAsString(text);
-            return;
-        }
-        const std::optional<double> stored = toDec2(value);
-        if (!stored)
-            throw dataset::DataSetError(dataset::DataSetError::Kind::InvalidValue,
-                QStringLiteral("'%1' non è un valore valido per il campo '%2'").arg(text, field.name()));
-        field.setAsDouble(*stored);
-    }
-
 } // namespace
 
 void loadSurfaceFile(DataSet& superfici, const QString& caseFolder)
@@ -103,7 +83,7 @@ SurfaceRows::SurfaceRows(DataSet& superfici, QObject* parent)
     }
     Field* coefficiente = m_superfici.fieldByName(kCoefficiente);
     coefficiente->setOnGetText(&MethodsGenerali::FieldGetTextPercentuale);
-    coefficiente->setOnSetText(&setPercentageText);
+    coefficiente->setOnSetText(&setDec2Text);
     coefficiente->setOnChange([this](Field&) { ClientDataSetSUPERFICIOnChange(); });
 
     Field* lorda = m_superfici.fieldByName(kSupLorda);

@@ -91,7 +91,7 @@ TEST_F(CriteriaDialog, EditingTheTableSavesItOnClose)
         QTest::keyClicks(descrizione, QStringLiteral("Soffitta"));
         auto* valore = form.findChild<QLineEdit*>(QStringLiteral("cxDBTextEditVALORE"));
         valore->setFocus();
-        QTest::keyClicks(valore, QStringLiteral("30"));
+        QTest::keyClicks(valore, QStringLiteral("30,004999"));
 
         // The second criterion goes, after its question (No is the default).
         form.ClientDataSetCRITERISUPERFICI().setRecNo(2);
@@ -108,7 +108,8 @@ TEST_F(CriteriaDialog, EditingTheTableSavesItOnClose)
         names << saved.fieldByName(QStringLiteral("DESCRIZIONE"))->asString();
     EXPECT_EQ(names, (QStringList { "Veranda", "Cantina", "Soffitta" }));
     saved.last();
-    EXPECT_EQ(fieldValue(saved, "VALORE").toDouble(), 30.0);
+    // Four decimals first, then two: 30,004999 stores 30,01.
+    EXPECT_EQ(fieldValue(saved, "VALORE").toDouble(), 30.01);
 }
 
 TEST_F(CriteriaDialog, SchemeShowsItsNameAndSavesToItsFile)
