@@ -339,6 +339,7 @@ TEST_F(SurfaceDialog, RendersOffscreen)
     ASSERT_TRUE(form->ClientDataSetSUPERFICI().locate(
         QStringLiteral("DESCRIZIONE"), QStringLiteral("Vani principali e accessori diretti")));
     grid->setCurrentIndex(grid->model()->index(0, 1));
+    grid->edit(grid->model()->index(0, 1));
     QCoreApplication::processEvents();
     const QString folder = QStringLiteral(ARDEVO_BINARY_DIR "/screenshots/surfaces");
     ASSERT_TRUE(QDir().mkpath(folder));
