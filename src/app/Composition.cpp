@@ -1,8 +1,11 @@
 #include "app/Composition.h"
 
 #include "case/Pratica.h"
+#include "case/Superfici.h"
 #include "frame/Main.h"
 #include "importers/ImportaVisure.h"
+
+#include <QApplication>
 
 namespace composition {
 
@@ -22,7 +25,12 @@ MainServices mainServices()
 {
     // The reference-table dialogs, the base-text editor and the technicians table join here as
     // they are built.
-    return {};
+    MainServices services;
+    services.MostraTabellaCriteriSuperfici = [](const QString& scheme) {
+        SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(
+            nullptr, false, scheme, QApplication::activeWindow());
+    };
+    return services;
 }
 
 std::unique_ptr<TMainForm> createMainWindow(const QStringList& arguments)

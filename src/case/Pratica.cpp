@@ -25,6 +25,7 @@
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
+#include "case/PageButtonEdit.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseControlNames.h"
@@ -214,6 +215,9 @@ TPraticaForm::TPraticaForm(CaseContext context, QWidget* parent)
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
     creaActionList1();
+    if (auto* superficie = findChild<PageButtonEdit*>(u"cxDBButtonEditDATI_SUPERFICIE"_s))
+        connect(superficie, &PageButtonEdit::buttonClicked, this,
+            &TPraticaForm::cxDBButtonEditSUPERFICIEPropertiesButtonClick);
 
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);

@@ -161,6 +161,11 @@ public:
     void ActionComponiRelazioneExecute(QObject* Sender);
     ///@}
 
+    /// The commercial surface of the general data (PraticaSuperfici.cpp): the general data are
+    /// posted, the surface dialog opens with the current `SUPERFICIE`, and on OK a different
+    /// total becomes `SUPERFICIE` (posted).
+    void cxDBButtonEditSUPERFICIEPropertiesButtonClick();
+
     /// The after-post handler: marks the case modified and refreshes the dataset's detail group.
     void ClientDataSetAfterPost(dataset::DataSet* dataSet);
     void ClientDataSetIMMOBILIAfterDelete(dataset::DataSet* dataSet);
