@@ -14,6 +14,7 @@
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/RoutineGriglia.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineFile.h"
@@ -109,28 +110,6 @@ Handler handlerOf(int number)
         return nullptr;
     }
 }
-
-/// Stops a widget's repaints for the scope (a layout control's BeginUpdate/EndUpdate).
-class LayoutUpdate
-{
-public:
-    explicit LayoutUpdate(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~LayoutUpdate()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    LayoutUpdate(const LayoutUpdate&) = delete;
-    LayoutUpdate& operator=(const LayoutUpdate&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// The clipboard the case windows share when the main window gives them none; it lives until
 /// the program ends.
@@ -388,7 +367,7 @@ void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.duplica(s.info->list))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -402,7 +381,7 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.appendi(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -419,7 +398,7 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.inserisci(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -433,7 +412,7 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     // A pending edit is posted first: it may move its row, and the selection with it.
     Routine::RegistraModifiche(*s.dataSet);
     const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
@@ -454,7 +433,7 @@ void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || !s.info->movable)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     editor.sposta(s.info->list, up);
     MethodsGenerali::SelezionaRigaCorrente(s.grid);
