@@ -3,6 +3,11 @@
 
 #include "case/ActionShortcutScope.h"
 #include "case/CaseDialogs.h"
+#include "case/CasePage.h"
+#include "case/PageFileList.h"
+#include "case/PhotoDocumentationPage.h"
+#include "case/PropertiesPage.h"
+#include "case/RegisterPage.h"
 #include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseActions.h"
@@ -14,6 +19,7 @@
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/RoutineGriglia.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineFile.h"
@@ -109,28 +115,6 @@ Handler handlerOf(int number)
         return nullptr;
     }
 }
-
-/// Stops a widget's repaints for the scope (a layout control's BeginUpdate/EndUpdate).
-class LayoutUpdate
-{
-public:
-    explicit LayoutUpdate(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~LayoutUpdate()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    LayoutUpdate(const LayoutUpdate&) = delete;
-    LayoutUpdate& operator=(const LayoutUpdate&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// The clipboard the case windows share when the main window gives them none; it lives until
 /// the program ends.
@@ -289,10 +273,18 @@ ShownList shownList(const TPraticaForm& form)
     if (!s.info)
         return s;
     s.dataSet = recordediting::listDataSet(form.datasets(), s.info->list);
-    s.grid = form.findChild<QAbstractItemView*>(s.info->grid);
+    if (const CasePage* page = form.pageOfList(s.dataSet))
+        s.grid = page->listView();
     if (s.grid)
         s.tag = s.grid->property(cc::kTagProperty).toInt();
     return s;
+}
+
+/// The attachment list of the list's current record, or null.
+QAbstractItemView* attachmentListOf(const TPraticaForm& form, const ShownList& s)
+{
+    const CasePage* page = form.pageOfList(s.dataSet);
+    return page ? qobject_cast<QAbstractItemView*>(page->detailDropTarget()) : nullptr;
 }
 
 /// The bookmarks of the rows selected in the list's grid (a grid over a model of the list).
@@ -320,18 +312,22 @@ FileBranch fileBranchOf(const TPraticaForm& form, const ShownList& s)
     if (page == QLatin1String(cc::cxTabSheetOPZIONISTAMPA) || page == QLatin1String(cc::cxTabSheetTECNICO))
         return FileBranch::NotYet;
     if (page == QLatin1String(cc::cxTabSheetALLEGATI)) {
-        auto* reg = form.findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+        const RegisterPage* documents = form.page<RegisterPage>();
+        QAbstractItemView* reg = documents ? documents->fileList() : nullptr;
         return reg && Routine::VerificaGrigliaAttiva(reg) ? FileBranch::NotYet : FileBranch::Nothing;
     }
     if (!s.info)
         return FileBranch::None;
     if (!s.info->attachmentGrid.isEmpty()) {
-        auto* list = form.findChild<QAbstractItemView*>(s.info->attachmentGrid);
+        QAbstractItemView* list = attachmentListOf(form, s);
         if (list && Routine::VerificaGrigliaAttiva(list))
             return FileBranch::NotYet;
     }
-    if (s.info->list == CaseList::DocFoto && hasFocusIn(form.findChild<QWidget*>(cc::cxImageDOCFOTO)))
-        return FileBranch::NotYet;
+    if (s.info->list == CaseList::DocFoto) {
+        const PhotoDocumentationPage* photos = form.page<PhotoDocumentationPage>();
+        if (photos && hasFocusIn(photos->photo()))
+            return FileBranch::NotYet;
+    }
     return FileBranch::None;
 }
 
@@ -355,7 +351,8 @@ bool takenByFileList(const TPraticaForm& form, const ShownList& s)
 // layout control), or null.
 QWidget* layoutHeldFor(const TPraticaForm& form, const ShownList& s)
 {
-    return s.info->list == CaseList::Immobili ? form.findChild<QWidget*>(s.info->layoutControl) : nullptr;
+    const PropertiesPage* properties = s.info->list == CaseList::Immobili ? form.page<PropertiesPage>() : nullptr;
+    return properties ? properties->layoutControl() : nullptr;
 }
 
 } // namespace
@@ -388,7 +385,7 @@ void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.duplica(s.info->list))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -402,7 +399,7 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.appendi(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -419,7 +416,7 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.inserisci(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -433,7 +430,7 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     // A pending edit is posted first: it may move its row, and the selection with it.
     Routine::RegistraModifiche(*s.dataSet);
     const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
@@ -454,7 +451,7 @@ void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || !s.info->movable)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     editor.sposta(s.info->list, up);
     MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -510,7 +507,7 @@ void TPraticaForm::ActionRinominaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || s.info->attachmentGrid.isEmpty())
         return;
-    auto* list = findChild<QAbstractItemView*>(s.info->attachmentGrid);
+    QAbstractItemView* list = attachmentListOf(*this, s);
     QAbstractItemModel* model = list ? list->model() : nullptr;
     if (!model || model->rowCount() == 0 || model->columnCount() < 2)
         return;
@@ -535,7 +532,7 @@ void TPraticaForm::ActionRicercaImmobileExecute(QObject* Sender)
         || ClientDataSetIMMOBILI->recordCount() < 1)
         return;
     if (MostraRicercaImmobile(*ClientDataSetIMMOBILI, this))
-        MethodsGenerali::SelezionaRigaCorrente(findChild<QAbstractItemView*>(cc::cxGridIMMOBILI));
+        MethodsGenerali::SelezionaRigaCorrente(page<PropertiesPage>() ? page<PropertiesPage>()->grid() : nullptr);
 }
 
 void TPraticaForm::ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender)

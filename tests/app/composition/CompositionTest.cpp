@@ -1,6 +1,7 @@
 #include "CompositionFixture.h"
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyPdfs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QPushButton>
 
@@ -35,18 +36,14 @@ TEST_F(Composition, TheSurveyCommandOfTheMainWindowImportsIntoTheActiveCase)
 {
     TPraticaForm* pratica = newCase();
     ASSERT_NE(pratica, nullptr);
-    const auto savedRun = TImportaVisureForm::runModal;
-    int dialogs = 0;
-    TImportaVisureForm::runModal = [&](TImportaVisureForm& form) {
-        ++dialogs;
+    ScriptedDialogs dialogs([](QDialog& form) {
         form.findChild<QPushButton*>(QStringLiteral("cxButtonOK"))->click();
         return form.result();
-    };
+    });
     m_dialogs.answerOpen(surveyimport::surveyPdf("buildings_per_soggetto"));
     program().azione(QStringLiteral("btnImportaVisura"))->trigger();
-    TImportaVisureForm::runModal = savedRun;
 
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogs.count(), 1);
     EXPECT_EQ(pratica->ClientDataSetIMMOBILI->recordCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(pratica->cArchivioPath + QStringLiteral("/VISURA.PDF")));
     EXPECT_TRUE(pratica->lPraticaModificata);
