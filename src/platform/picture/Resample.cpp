@@ -20,6 +20,10 @@ namespace {
             // Images come from our own memory, which is freed after each call: an operation
             // cache holding on to them would be useless and would keep the memory alive.
             vips_cache_set_max(0);
+            // One picture is one job: callers that have many spread them over the cores
+            // themselves, and a pool of worker threads per picture would only multiply the
+            // buffers held at the same time.
+            vips_concurrency_set(1);
         });
         return ok;
     }
