@@ -152,7 +152,11 @@ void TPraticaForm::wireFileTargets()
                 [this, list] { cxGridIPOALLEGATITableView1DblClick(list); });
         }
     }
-    targets << findChild<QWidget*>(cc::cxImageDOCFOTO) << findChild<QWidget*>(cc::cxGridREGISTRODOCUMENTI);
+    QWidget* photo = findChild<QWidget*>(cc::cxImageDOCFOTO);
+    // The photograph takes the focus, on which the append and delete commands act on it.
+    if (photo)
+        photo->setFocusPolicy(Qt::StrongFocus);
+    targets << photo << findChild<QWidget*>(cc::cxGridREGISTRODOCUMENTI);
     for (QWidget* target : std::as_const(targets)) {
         if (target)
             new AttachmentDrop(this, target);
