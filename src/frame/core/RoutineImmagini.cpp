@@ -199,6 +199,19 @@ double LarghezzaBitmap32Mm(const picture::Picture& picture)
     return millimetres(picture.image().width(), LeggiDpiBitmap32(picture));
 }
 
+bool VerificaCampoBitmap(const dataset::Field& field)
+{
+    return picture::kindOf(picture::fieldPictureBytes(field.asBytes())) == picture::PictureKind::Bmp;
+}
+
+picture::Picture CaricaBitmapDaCampo(const dataset::Field& field)
+{
+    picture::Picture loaded = picture::Picture::fromBytes(picture::fieldPictureBytes(field.asBytes()));
+    if (loaded.kind() != picture::PictureKind::Bmp)
+        loaded.setPixelsPerMetre(0);
+    return loaded;
+}
+
 QDate LeggiDataExif(const QString& file)
 {
     QFile in(file);

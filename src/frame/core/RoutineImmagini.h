@@ -71,6 +71,14 @@ double AltezzaBitmapMm(const picture::Picture& picture);
 int LeggiDpiBitmap32(const picture::Picture& picture);
 double LarghezzaBitmap32Mm(const picture::Picture& picture);
 
+/// True when the picture field \a field holds a bitmap (BMP, with or without the graphic
+/// header), false for a JPEG or an empty field.
+bool VerificaCampoBitmap(const dataset::Field& field);
+/// The picture of the picture field \a field (null when empty or not a picture). A bitmap keeps
+/// the resolution of its header; a JPEG is drawn into a bitmap without one, so it measures at the
+/// default resolution.
+picture::Picture CaricaBitmapDaCampo(const dataset::Field& field);
+
 /// The date the photograph \a file was taken: its EXIF DateTimeOriginal, else its DateTime,
 /// provided one of the two is later than 1 January 2000; today (Oggi()) otherwise, also for a
 /// missing file or one without EXIF data.

@@ -207,6 +207,14 @@ JpegFrame jpegFrame(const QByteArray& jpeg)
     return frame;
 }
 
+QByteArray fieldPictureBytes(const QByteArray& stored)
+{
+    if (stored.size() > 10 && qFromLittleEndian<quint16>(stored.constData()) == 1
+        && qFromLittleEndian<quint16>(stored.constData() + 2) == 0x0100 && stored.mid(8, 2) == "BM")
+        return stored.mid(8);
+    return stored;
+}
+
 int recordedPixelsPerMetre(const QByteArray& bytes, PictureKind kind)
 {
     switch (kind) {

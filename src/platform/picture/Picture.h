@@ -59,6 +59,11 @@ JpegFrame jpegFrame(const QByteArray& jpeg);
 /// when the file records none.
 int recordedPixelsPerMetre(const QByteArray& bytes, PictureKind kind);
 
+/// The picture file held by a picture field: a bitmap stored behind the 8-byte graphic header
+/// (uint16 1, uint16 0x0100, uint32 size, little-endian) comes out as its BMP bytes; anything
+/// else (a raw BMP, a JPEG) as it is.
+QByteArray fieldPictureBytes(const QByteArray& stored);
+
 /// Dots per inch from pixels per metre, rounded: 2835 → 72, 11811 → 300; \a fallback when
 /// \a pixelsPerMetre gives less than 1.
 int dotsPerInch(int pixelsPerMetre, int fallback);
@@ -93,6 +98,8 @@ public:
     int pixelsPerMetre() const { return m_pixelsPerMetre; }
     /// dotsPerInch() of pixelsPerMetre().
     int dpi(int fallback) const { return dotsPerInch(m_pixelsPerMetre, fallback); }
+    /// Replaces the recorded resolution (0: none).
+    void setPixelsPerMetre(int pixelsPerMetre) { m_pixelsPerMetre = qMax(0, pixelsPerMetre); }
 
     /// The picture as JPEG: a JPEG file's own bytes, any other kind encoded by encodeJpeg() with
     /// its recorded resolution.

@@ -187,6 +187,32 @@ TEST(BitmapSize, WithoutResolutionMeasuresAt72Or96)
     EXPECT_DOUBLE_EQ(LarghezzaBitmapMm(at300), 50.8);
 }
 
+TEST(PictureField, ABitmapIsToldFromAJpegAndLoadedWithItsResolution)
+{
+    dataset::DataSet set;
+    set.setFieldDefs({ dataset::picture(QStringLiteral("IMMAGINE")) });
+    set.createDataSet();
+    set.append();
+    dataset::Field* field = set.fieldByName(QStringLiteral("IMMAGINE"));
+    EXPECT_FALSE(VerificaCampoBitmap(*field));
+    EXPECT_TRUE(CaricaBitmapDaCampo(*field).isNull());
+
+    // A bitmap as the original platform stores it: behind the 8-byte graphic header.
+    const QByteArray bmp = encode(makeImage(40, 20), "bmp", 11811);
+    QByteArray wrapped("\x01\x00\x00\x01", 4);
+    wrapped.append(char(bmp.size() & 0xFF)).append(char(bmp.size() >> 8 & 0xFF)).append(2, '\0').append(bmp);
+    for (const QByteArray& stored : { bmp, wrapped }) {
+        field->setAsBytes(stored);
+        EXPECT_TRUE(VerificaCampoBitmap(*field));
+        const picture::Picture loaded = CaricaBitmapDaCampo(*field);
+        EXPECT_EQ(loaded.image().size(), QSize(40, 20));
+        EXPECT_EQ(LeggiDpiBitmap(loaded), 300);
+    }
+    field->setAsBytes(jpegWithDensity(makeImage(40, 20), 1, 300));
+    EXPECT_FALSE(VerificaCampoBitmap(*field));
+    EXPECT_EQ(LeggiDpiBitmap(CaricaBitmapDaCampo(*field)), 72);
+}
+
 // --- LeggiDataExif -----------------------------------------------------------------------------
 
 struct ExifDateCase
