@@ -139,15 +139,21 @@ caseattachments::CaseFileCommands TPraticaForm::fileCommands() const
 
 void TPraticaForm::wireFileTargets()
 {
+    // An empty name would find any widget.
+    const auto named
+        = [this](const QString& name) { return name.isEmpty() ? nullptr : findChild<QWidget*>(name); };
     QList<QWidget*> targets;
     for (const recordediting::CaseListInfo& info : recordediting::caseLists()) {
         if (!caseattachments::ownerPageOf(info.tabSheet))
             continue;
         if (info.list != CaseList::Soggetti)
-            targets << findChild<QWidget*>(info.grid);
-        targets << findChild<QWidget*>(info.attachmentGrid);
-        if (auto* list = findChild<QAbstractItemView*>(info.attachmentGrid)) {
-            // Every attachment list opens its file on a double click.
+            targets << named(info.grid);
+        targets << named(info.attachmentGrid);
+        const bool analysis = info.list == CaseList::Strutturale || info.list == CaseList::Sicurezza
+            || info.list == CaseList::Ambiente || info.list == CaseList::Manutenzione;
+        auto* list = qobject_cast<QAbstractItemView*>(named(info.attachmentGrid));
+        if (list && !analysis) {
+            // The attachment lists but the analyses' open their file on a double click.
             connect(list, &QAbstractItemView::doubleClicked, this,
                 [this, list] { cxGridIPOALLEGATITableView1DblClick(list); });
         }
@@ -277,7 +283,8 @@ void TPraticaForm::ActionEliminaFile()
             ? QString::fromLatin1(cc::cxGridREGISTRODOCUMENTI)
             : info ? info->attachmentGrid
                    : QString();
-        const QString file = focusedFile(findChild<QAbstractItemView*>(listName));
+        const QString file
+            = listName.isEmpty() ? QString() : focusedFile(findChild<QAbstractItemView*>(listName));
         if (!file.isEmpty())
             outcome = commands.eliminaFile(file);
     }
