@@ -326,7 +326,8 @@ Outcome CaseFileCommands::drop(const QString& tabSheet, DropPlace place, const Q
         }
         if (place == DropPlace::RecordList) {
             // A file that will be refused must not leave an empty record behind.
-            if (!isPdf(path) && CaricaImmagine(path).isNull())
+            const bool picture = page->list == CaseList::DocFoto || !isPdf(path);
+            if (picture && CaricaImmagine(path).isNull())
                 continue;
             if (!appendRecordNamed(*page, path, tag))
                 continue;

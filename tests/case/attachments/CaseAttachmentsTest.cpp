@@ -175,6 +175,13 @@ TEST_F(AttachmentsTest, ADamagedPictureIsRefusedAndLeavesNoRecord)
     const QString broken = source(QStringLiteral("rotta.jpg"), encode(makeImage(300, 200), "jpeg").left(400));
     commands.drop(kAtti, DropPlace::RecordList, { broken });
     EXPECT_EQ(tc.d.ATTI->recordCount(), 0);
+    // A PDF is no photograph: the fitting question, then the refusal.
+    boxes.answer(mrNo);
+    commands.drop(kFoto, DropPlace::RecordList, { source(QStringLiteral("atto.pdf"), "%PDF-1.4") });
+    EXPECT_EQ(tc.d.DOCFOTO->recordCount(), 0);
+    ASSERT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.shown()[2].kind, MessageKind::Error);
+    boxes.clear();
 
     appendRow(CaseList::Atti);
     const caseattachments::Outcome outcome
@@ -182,8 +189,8 @@ TEST_F(AttachmentsTest, ADamagedPictureIsRefusedAndLeavesNoRecord)
     EXPECT_FALSE(outcome.folderChanged);
     EXPECT_TRUE(tc.attachmentNames().isEmpty());
     EXPECT_FALSE(printsAttachments(tc.d.ATTI));
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[1].kind, MessageKind::Error);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
 }
 
 // --- Names already taken -----------------------------------------------------------------------
