@@ -15,7 +15,7 @@ libdxflib-dev
 libsane-dev sane-utils
 libhunspell-dev hunspell-it
 libexiv2-dev
-libvips-dev
+libvips-dev libvips-tools
 libssl-dev
 fonts-liberation2
 googletest libgtest-dev libgmock-dev libbenchmark-dev

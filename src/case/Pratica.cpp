@@ -332,6 +332,7 @@ void TPraticaForm::InizializzaDocumento()
     }
     if (auto* properties = page<PropertiesPage>())
         new SurveyDrop(this, properties->grid());
+    wireFileTargets();
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
     ApriTutto();
 }
@@ -627,7 +628,13 @@ void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::Data
 
 void TPraticaForm::AggiornaRegistroDocumenti()
 {
-    // The document register is filled by the attachment commands.
+    auto* view = findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+    auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
+    if (!model)
+        return;
+    model->removeRows(0, model->rowCount());
+    for (const QString& path : caseattachments::registerFiles(cArchivioPath))
+        model->appendRow({ new QStandardItem(QFileInfo(path).fileName()), new QStandardItem(path) });
 }
 
 // --- Field rules --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "case/core/CaseAttachments.h"
 #include "case/core/PraticaDatasets.h"
 #include "frame/CaseContext.h"
 #include "frame/CaseWindow.h"
@@ -15,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 
 class ActionShortcutScope;
+class QAbstractItemView;
 class CasePage;
 class NavigationBar;
 class QAction;
@@ -188,6 +190,30 @@ public:
     void TimerNASCONDITimer();
     ///@}
 
+    /// \name Files of the records (PraticaAllegati.cpp)
+    ///@{
+    /// The file branches of actions 5 and 7: attach a chosen file to the current record, give
+    /// the photo row its photograph, set the cover picture or the signature, add a file to the
+    /// register; and their removal.
+    void ActionAppendiFile();
+    void ActionEliminaFile();
+    /// Files dropped on \a target, the page's record list or its detail (the attachment list,
+    /// the photo, the register); acceptsFileDrop() says whether \a target takes them now.
+    void DMTextTargetALLEGATIDETAILDrop(QWidget* target, const QStringList& files);
+    bool acceptsFileDrop(const QWidget* target) const;
+    /// Opens the focused file of an attachment list or of the register with the desktop.
+    void cxGridIPOALLEGATITableView1DblClick(QAbstractItemView* list);
+    /// Opens the user's documents folder, from which files can be dragged onto the page.
+    void cxButtonIPORISORSEClick();
+    /// "Adattamento automatico delle fotografie al formato di stampa": after the question,
+    /// AdattaFotoDocumentazione().
+    void MenuItemADATTAMENTOFOTOClick();
+    /// Fits every photograph not printed on a whole page to the print size, the progress on the
+    /// main window's bar; "Operazione completata" when every one was fitted, else the list of
+    /// those that were not.
+    void AdattaFotoDocumentazione();
+    ///@}
+
     /// Marks the case modified after a change to the work folder's files that touched no
     /// dataset (a scan, a rename, an attached or deleted file).
     void markWorkFolderChanged() { lPraticaModificata = true; }
@@ -245,6 +271,9 @@ private:
     void AggiornaImmagineDocFoto();
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
+    caseattachments::CaseFileCommands fileCommands() const;
+    void wireFileTargets();
+    void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
 

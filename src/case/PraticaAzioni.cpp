@@ -302,7 +302,7 @@ QList<dataset::Bookmark> selectedRows(const ShownList& s)
 /// What the append and delete commands do on the page shown before their row branches.
 enum class FileBranch {
     None, ///< the rows of the page's list
-    NotYet, ///< files or pictures (attachments, photograph, cover picture, signature, register)
+    Files, ///< files or pictures (attachments, photograph, cover picture, signature, register)
     Nothing, ///< nothing at all (the register page with the focus off its list)
 };
 
@@ -310,34 +310,37 @@ FileBranch fileBranchOf(const TPraticaForm& form, const ShownList& s)
 {
     const QString page = form.currentTabSheet();
     if (page == QLatin1String(cc::cxTabSheetOPZIONISTAMPA) || page == QLatin1String(cc::cxTabSheetTECNICO))
-        return FileBranch::NotYet;
+        return FileBranch::Files;
     if (page == QLatin1String(cc::cxTabSheetALLEGATI)) {
         const RegisterPage* documents = form.page<RegisterPage>();
         QAbstractItemView* reg = documents ? documents->fileList() : nullptr;
-        return reg && Routine::VerificaGrigliaAttiva(reg) ? FileBranch::NotYet : FileBranch::Nothing;
+        return reg && Routine::VerificaGrigliaAttiva(reg) ? FileBranch::Files : FileBranch::Nothing;
     }
     if (!s.info)
         return FileBranch::None;
     if (!s.info->attachmentGrid.isEmpty()) {
         QAbstractItemView* list = attachmentListOf(form, s);
         if (list && Routine::VerificaGrigliaAttiva(list))
-            return FileBranch::NotYet;
+            return FileBranch::Files;
     }
     if (s.info->list == CaseList::DocFoto) {
         const PhotoDocumentationPage* photos = form.page<PhotoDocumentationPage>();
         if (photos && hasFocusIn(photos->photo()))
-            return FileBranch::NotYet;
+            return FileBranch::Files;
     }
     return FileBranch::None;
 }
 
-// True when the command is the attachment list's, whose record commands are not there yet
-// (said so) or have nothing to act on.
-bool takenByFileList(const TPraticaForm& form, const ShownList& s)
+// Runs the file branch of the append (\a append) or delete command when the page and the focus
+// call for it; true when the command was taken.
+bool takenByFileList(TPraticaForm& form, const ShownList& s, bool append)
 {
     switch (fileBranchOf(form, s)) {
-    case FileBranch::NotYet:
-        caseactions::AzioneNonDisponibile();
+    case FileBranch::Files:
+        if (append)
+            form.ActionAppendiFile();
+        else
+            form.ActionEliminaFile();
         return true;
     case FileBranch::Nothing:
         return true;
@@ -395,7 +398,7 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const ShownList s = shownList(*this);
-    if (takenByFileList(*this, s))
+    if (takenByFileList(*this, s, true))
         return;
     if (!s)
         return;
@@ -412,8 +415,8 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
     if (!s)
         return;
     // Only on the subjects, where insert is append, does the attachment list take the command.
-    if (s.info->list == CaseList::Soggetti && fileBranchOf(*this, s) == FileBranch::NotYet) {
-        caseactions::AzioneNonDisponibile();
+    if (s.info->list == CaseList::Soggetti && fileBranchOf(*this, s) == FileBranch::Files) {
+        ActionAppendiFile();
         return;
     }
     UpdatesPause update(layoutHeldFor(*this, s));
@@ -426,7 +429,7 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const ShownList s = shownList(*this);
-    if (takenByFileList(*this, s))
+    if (takenByFileList(*this, s, false))
         return;
     if (!s)
         return;

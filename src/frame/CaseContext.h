@@ -5,6 +5,7 @@
 #include <functional>
 
 class CaseWindow;
+class QProgressBar;
 struct SurveyImportTarget;
 
 namespace dataset {
@@ -38,6 +39,8 @@ struct CaseContext
     dataset::DataSet* QUALITATERRENI = nullptr;
     /// The subject clipboard `ClientDataSetSOGGETTICOPIA`, shared by every case window.
     dataset::DataSet* SOGGETTICOPIA = nullptr;
+    /// The progress bar `cxProgressBar1` of the main window's status bar, hidden when idle.
+    QProgressBar* progressBar = nullptr;
     ///@}
 
     /// \name Entry points of the other subsystems

@@ -102,6 +102,7 @@ CaseContext TMainForm::caseContext() const
     context.UFFICI = ClientDataSetUFFICI;
     context.QUALITATERRENI = ClientDataSetQUALITATERRENI;
     context.SOGGETTICOPIA = ClientDataSetSOGGETTICOPIA;
+    context.progressBar = m_progressBar;
     return context;
 }
 

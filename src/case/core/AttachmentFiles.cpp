@@ -1,12 +1,11 @@
 #include "case/core/AttachmentFiles.h"
 
+#include "frame/core/CaseFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace attachments {
 
@@ -56,25 +55,6 @@ namespace {
                 return true;
         }
         return false;
-    }
-
-    // rename() that fails with EEXIST instead of replacing an existing target.
-    bool renameNoReplace(const QString& from, const QString& to)
-    {
-        const QByteArray src = QFile::encodeName(from);
-        const QByteArray dst = QFile::encodeName(to);
-        if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // A file system without RENAME_NOREPLACE: a hard link also refuses an existing target.
-        if (::link(src.constData(), dst.constData()) != 0)
-            return false;
-        if (::unlink(src.constData()) != 0) {
-            ::unlink(dst.constData());
-            return false;
-        }
-        return true;
     }
 
 } // namespace
@@ -172,7 +152,7 @@ RenameResult renameAttachment(
         return RenameResult::Failed;
     if (nameTakenByOther(source.absolutePath(), targetInfo.fileName(), source.fileName()))
         return RenameResult::TargetExists;
-    if (!renameNoReplace(path, target))
+    if (!casefolder::renameNoReplace(path, target))
         return errno == EEXIST ? RenameResult::TargetExists : RenameResult::Failed;
     if (newPath)
         *newPath = target;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -54,6 +56,26 @@ bool isFileInUse(const QString& path)
         inUse = true;
     ::close(fd);
     return inUse;
+}
+
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without RENAME_NOREPLACE: a hard link also refuses an existing target.
+    if (::link(src.constData(), dst.constData()) != 0)
+        return false;
+    if (::unlink(src.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(dst.constData());
+        errno = saved;
+        return false;
+    }
+    return true;
 }
 
 } // namespace casefolder

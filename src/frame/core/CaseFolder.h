@@ -23,4 +23,8 @@ bool isOfficeLockFile(const QString& fileName);
 /// True when the file at \a path is in use by another program (see above).
 bool isFileInUse(const QString& path);
 
+/// Renames \a from to \a to, never replacing a file: fails (errno EEXIST) when \a to exists,
+/// also when it appears meanwhile. Linux rename() would replace it silently.
+bool renameNoReplace(const QString& from, const QString& to);
+
 } // namespace casefolder

@@ -4,23 +4,30 @@
 #include "case/casewindow/CaseWindowFixture.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseActions.h"
+#include "case/core/CaseAttachments.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/CaseTextFields.h"
 #include "frame/InputBox.h"
 #include "frame/core/PraticaVuota.h"
+#include "frame/core/RoutineImmagini.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
+#include "support/TestPictures.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -582,6 +589,188 @@ TEST_F(CaseWindowActions, StoringACaseWithoutTechnicianDoesNothingAndAnArchiveEr
     Settaggi::cSystemPath = saved;
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].kind, MessageKind::Error);
+}
+
+// --- Files of the records ------------------------------------------------------------------------
+
+/// Case windows shown, with files to choose and drop made outside the case folder.
+class CaseWindowFiles : public CaseWindowActions
+{
+protected:
+    TPraticaForm* openShown()
+    {
+        TPraticaForm* form = openCase();
+        showAndActivate(form);
+        return form;
+    }
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_files.filePath(name);
+        EXPECT_TRUE(testpictures::writeFile(path, bytes));
+        return path;
+    }
+    QString picture(const QString& name, const char* format = "jpeg") const
+    {
+        return file(name, testpictures::encode(testpictures::makeImage(64, 48), format, 3780));
+    }
+    /// Drops \a files on \a target as the desktop does.
+    static void drop(QWidget* target, const QStringList& files)
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(target);
+        QWidget* surface = view ? view->viewport() : target;
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& f : files)
+            urls << QUrl::fromLocalFile(f);
+        mime.setUrls(urls);
+        const QPointF at(surface->width() / 2.0, surface->height() / 2.0);
+        QDragEnterEvent enter(
+            at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &enter);
+        EXPECT_TRUE(enter.isAccepted()) << target->objectName().toStdString();
+        QDropEvent event(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+        EXPECT_EQ(event.dropAction(), Qt::CopyAction);
+    }
+    static QStringList shownNames(QAbstractItemView* list)
+    {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names << list->model()->index(row, 0).data().toString();
+        return names;
+    }
+
+    ScriptedFileDialogs dialogs;
+
+private:
+    QTemporaryDir m_files;
+};
+
+TEST_F(CaseWindowFiles, AppendAndDeleteInTheAttachmentListAttachAndRemoveAFile)
+{
+    TPraticaForm* form = openShown();
+    choose(form, 6); // the deeds
+    form->Trafficator(5, {});
+    auto* list = gridOf(form, "cxGridATTALLEGATI");
+    list->setFocus();
+    form->lPraticaModificata = false;
+
+    dialogs.answerOpen(picture(QStringLiteral("pianta.jpg")));
+    form->Trafficator(5, {});
+    ASSERT_EQ(dialogs.opens().size(), 1);
+    EXPECT_EQ(dialogs.opens()[0].filter, caseattachments::kFiltroAllegati);
+    EXPECT_EQ(dialogs.opens()[0].folder, Settaggi::cDocumentiPath);
+    EXPECT_EQ(shownNames(list), QStringList { QStringLiteral("pianta.PDF") });
+    EXPECT_TRUE(QFile::exists(QDir(workFolder).filePath(QStringLiteral("$ATT$001-pianta.PDF"))));
+    EXPECT_TRUE(form->ClientDataSetATTI->fieldByName(QStringLiteral("STAMPAALLEGATI"))->asBoolean());
+    EXPECT_EQ(form->ClientDataSetATTI->recordCount(), 1) << "the file, not a row";
+
+    form->lPraticaModificata = false;
+    list->setFocus();
+    form->Trafficator(7, {});
+    EXPECT_TRUE(shownNames(list).isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(workFolder).filePath(QStringLiteral("$ATT$001-pianta.PDF"))));
+    EXPECT_EQ(form->ClientDataSetATTI->recordCount(), 1);
+    EXPECT_TRUE(form->lPraticaModificata) << "a deleted file changes the case";
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(CaseWindowFiles, FilesDroppedOnTheDeedListBecomeDeedsWithTheirFiles)
+{
+    TPraticaForm* form = openShown();
+    choose(form, 6);
+    drop(gridOf(form, "cxGridATTI"),
+        { file(QStringLiteral("rogito.pdf"), "%PDF-1.4"), picture(QStringLiteral("visura.png"), "png") });
+    DataSet* atti = form->ClientDataSetATTI;
+    ASSERT_EQ(atti->recordCount(), 2);
+    EXPECT_EQ(atti->fieldByName(QStringLiteral("TIPOLOGIA"))->asString(), QStringLiteral("visura"));
+    EXPECT_EQ(shownNames(gridOf(form, "cxGridATTALLEGATI")), QStringList { QStringLiteral("visura.PDF") });
+    EXPECT_TRUE(QFile::exists(QDir(workFolder).filePath(QStringLiteral("$ATT$001-rogito.pdf"))));
+}
+
+TEST_F(CaseWindowFiles, PhotosDroppedOnThePhotoListAndThePhotoDeletedAfterTheQuestion)
+{
+    TPraticaForm* form = openShown();
+    choose(form, 8); // the photo documentation
+    boxes.answer(mrNo); // no fitting
+    drop(gridOf(form, "cxGridDOCFOTO"), { picture(QStringLiteral("facciata.png"), "png") });
+    EXPECT_EQ(boxes.texts(), QStringList { caseattachments::kDomandaAdattaFotoTrascinate });
+    ASSERT_EQ(form->ClientDataSetDOCFOTO->recordCount(), 1);
+    const QString photo = QDir(workFolder).filePath(QStringLiteral("$DOC$001.JPG"));
+    EXPECT_TRUE(QFile::exists(photo));
+    auto* box = form->findChild<QLabel*>(cc::cxImageDOCFOTO);
+    EXPECT_EQ(box->property("photoFile").toString(), photo);
+
+    boxes.clear();
+    boxes.answer(mrYes);
+    box->setFocus();
+    form->Trafficator(7, {});
+    EXPECT_EQ(boxes.texts(), QStringList { caseattachments::kDomandaEliminaFoto });
+    EXPECT_FALSE(QFile::exists(photo));
+    EXPECT_EQ(box->property("photoFile").toString(), QString());
+    EXPECT_EQ(form->ClientDataSetDOCFOTO->recordCount(), 1);
+}
+
+TEST_F(CaseWindowFiles, TheRegisterTakesAnyDroppedFileUnderItsOwnName)
+{
+    TPraticaForm* form = openShown();
+    form->dxNavBar1LinkClick(QString::fromLatin1(cc::dxNavBar1ItemDOCUMENTAZIONE));
+    auto* reg = gridOf(form, "cxGridREGISTRODOCUMENTI");
+    drop(reg, { file(QStringLiteral("relazione.odt"), "odt") });
+    EXPECT_EQ(shownNames(reg), QStringList { QStringLiteral("relazione.odt") });
+    EXPECT_TRUE(form->lPraticaModificata);
+
+    RecordingShellOpen shell;
+    reg->setCurrentIndex(reg->model()->index(0, 0));
+    emit reg->doubleClicked(reg->model()->index(0, 0));
+    EXPECT_EQ(shell.opened(), QStringList { QDir(workFolder).filePath(QStringLiteral("relazione.odt")) });
+}
+
+TEST_F(CaseWindowFiles, TheCoverPictureButtonsSetAndClearThePicture)
+{
+    TPraticaForm* form = openShown();
+    form->dxNavBar1LinkClick(QString::fromLatin1(cc::dxNavBar1ItemOPZIONISTAMPA));
+    dialogs.answerOpen(picture(QStringLiteral("copertina.bmp"), "bmp"));
+    form->findChild<QPushButton*>(QStringLiteral("cxButtonADD"))->click();
+    ASSERT_EQ(dialogs.opens().size(), 1);
+    EXPECT_EQ(dialogs.opens()[0].caption, kTitoloDialogoImmagine);
+    dataset::Field* cover = form->ClientDataSetOPZIONISTAMPA->fieldByName(QStringLiteral("IMMAGINEFSPZ"));
+    EXPECT_FALSE(cover->isNull());
+
+    boxes.answer(mrYes);
+    form->findChild<QPushButton*>(QStringLiteral("cxButtonDEL"))->click();
+    EXPECT_EQ(boxes.texts(), QStringList { caseattachments::kDomandaEliminaFrontespizio });
+    EXPECT_TRUE(cover->isNull());
+}
+
+TEST_F(CaseWindowFiles, FittingEveryPhotographMovesTheBarAndSaysWhenDone)
+{
+    QProgressBar bar;
+    context.progressBar = &bar;
+    TPraticaForm* form = openShown();
+    choose(form, 8);
+    for (int i = 0; i < 3; ++i)
+        form->Trafficator(5, {}); // three photo rows
+    for (int id : { 1, 2 })
+        testpictures::writeFile(
+            QDir(workFolder).filePath(QStringLiteral("$DOC$%1.JPG").arg(id, 3, 10, QLatin1Char('0'))),
+            testpictures::jpegWithDensity(testpictures::makeImage(1200, 900), 1, 72));
+    form->lPraticaModificata = false;
+
+    boxes.answer(mrYes);
+    form->MenuItemADATTAMENTOFOTOClick();
+    EXPECT_EQ(boxes.texts(),
+        (QStringList {
+            QStringLiteral(
+                "La funzione adatterà la dimensione di tutte le fotografie presenti nella pratica. "
+                "Proseguire?"),
+            QStringLiteral("Operazione completata.") }));
+    EXPECT_EQ(QImage(QDir(workFolder).filePath(QStringLiteral("$DOC$002.JPG"))).size(), QSize(850, 638));
+    EXPECT_EQ(bar.maximum(), 2);
+    EXPECT_EQ(bar.value(), 2);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(form->lPraticaModificata);
 }
 
 } // namespace
