@@ -2,7 +2,9 @@
 
 #include "case/Pratica.h"
 #include "frame/Main.h"
+#include "frame/ReportTarget.h"
 #include "importers/ImportaVisure.h"
+#include "report/StampaRelazione.h"
 
 namespace composition {
 
@@ -10,6 +12,9 @@ CaseContext caseEntryPoints()
 {
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
+    context.printReport = [](const ReportTarget& target) {
+        StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
+    };
     return context;
 }
 

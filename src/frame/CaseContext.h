@@ -5,6 +5,7 @@
 #include <functional>
 
 class CaseWindow;
+struct ReportTarget;
 struct SurveyImportTarget;
 
 namespace dataset {
@@ -47,6 +48,8 @@ struct CaseContext
     /// True when the survey held data.
     std::function<bool(const SurveyImportTarget& target, const QString& fileName, bool silent)>
         importSurveyPdf;
+    /// Runs the report dialog on \a target: the report of the case, printed or composed.
+    std::function<void(const ReportTarget& target)> printReport;
     ///@}
 };
 

@@ -48,6 +48,9 @@ private:
 
 } // namespace
 
+std::function<int(TStampaRelazioneForm&)> TStampaRelazioneForm::runModal
+    = [](TStampaRelazioneForm& form) { return form.exec(); };
+
 TStampaRelazioneForm::TStampaRelazioneForm(
     QWidget* parent, const CaseSnapshot& snapshot, const QString& cArchivioPath, int nFormatoStampa)
     : QDialog(parent)
@@ -165,5 +168,5 @@ void StampaRelazione(
     TStampaRelazioneForm form(parent, snapshot, cArchivioPath, nFormatoStampa);
     if (!form.FormShow())
         return;
-    form.exec();
+    TStampaRelazioneForm::runModal(form);
 }
