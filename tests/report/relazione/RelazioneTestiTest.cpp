@@ -4,6 +4,8 @@
 #include "report/core/SegnapostoTitoli.h"
 #include "report/core/StampaTesti.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +245,96 @@ TEST_F(PagineRelazioneTest, LongCoverNotesStopAboveTheSignatureSection)
             EXPECT_GT(lowestNote, 270);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray pngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::optional<QRectF> pictureRect(const PageRecord& page)
+{
+    for (const DisplayItem& item : page.items)
+        if (const auto* picture = std::get_if<PictureShape>(&item))
+            return picture->rect;
+    return std::nullopt;
+}
+
+struct LogoCase
+{
+    const char* name;
+    int widthPx; ///< at 96 dpi: 96 pixels are 25.4 mm
+    int heightPx;
+    QRectF expected;
+};
+
+void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
+
+class CoverLogoTest : public ::testing::TestWithParam<LogoCase>
+{
+};
+
+TEST_P(CoverLogoTest, SmallLogosKeepTheirSizeLargeOnesFitTheBox)
+{
+    const LogoCase& c = GetParam();
+    const SnapshotRow letterhead = SnapshotRows({ "RAGIONESOCIALE", "FIGURA" })
+                                       .add({ "Studio", pngBytes(c.widthPx, c.heightPx) })
+                                       .rows()
+                                       .first();
+    CaseSnapshot snapshot;
+    ReportPrintOptions options;
+    ReportSession session;
+    PagineRelazione pagine(session, snapshot, letterhead, options);
+    ReportCanvas report;
+    pagine.preparaFrontespizio(report);
+    report.begin();
+    pagine.StampaFrontespizio(report, QString(), QString());
+    const std::optional<QRectF> rect = pictureRect(report.pages().at(0));
+    ASSERT_TRUE(rect);
+    EXPECT_NEAR(rect->left(), c.expected.left(), 1e-6);
+    EXPECT_NEAR(rect->top(), c.expected.top(), 1e-6);
+    EXPECT_NEAR(rect->width(), c.expected.width(), 1e-6);
+    EXPECT_NEAR(rect->height(), c.expected.height(), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CoverLogoTest,
+    ::testing::Values(LogoCase { "small_at_natural_size", 96, 48, QRectF(195 - 25.4, 15, 25.4, 12.7) },
+        LogoCase { "wide_reduced_to_forty", 192, 96, QRectF(155, 25, 40, 20) },
+        LogoCase { "tall_reduced_to_forty", 96, 192, QRectF(165, 15, 20, 40) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PagineRelazioneTest, ChapterCoverListGoesOnUnderTheTitleFollowedBySegue)
+{
+    QStringList list;
+    for (int i = 1; i <= 60; ++i)
+        list << QStringLiteral("B.%1 - Documento %1").arg(i);
+    ReportCanvas report;
+    pagine.preparaFrontespizio(report);
+    report.begin();
+    pagine.StampaFrontespizio(
+        report, list.join(QStringLiteral("\r\n")), QStringLiteral("B. ATTI DI PROVENIENZA"));
+    ASSERT_GE(report.pages().size(), 2);
+    QStringList printed;
+    for (const PageRecord& page : report.pages())
+        for (const QString& text : page.texts())
+            if (text.startsWith(QLatin1String("B.")) && text.contains(QLatin1String(" - Documento ")))
+                printed << text;
+    EXPECT_EQ(printed, list); // every line once, in order
+    const QStringList first = report.pages().at(0).texts();
+    EXPECT_TRUE(first.contains(QStringLiteral("B. ATTI DI PROVENIENZA")));
+    EXPECT_TRUE(first.contains(QStringLiteral("B.1 - Documento 1")));
+    EXPECT_FALSE(first.contains(QStringLiteral("B.60 - Documento 60")));
+    EXPECT_EQ(report.pages().at(1).texts().value(0), QStringLiteral("B. ATTI DI PROVENIENZA (segue)"));
 }
 
 } // namespace
