@@ -144,7 +144,13 @@ void TStampaRelazioneForm::cxButtonOKClick()
         WaitCursor wait;
         ProgressForm progress(QStringLiteral("Stampa relazione tecnica"), kFasiFascicolo);
         input.phase = [&progress] { progress.step(); };
-        printed = CreaFascicoloPDF(input, m_session, &m_outputPath, &error);
+        try {
+            printed = CreaFascicoloPDF(input, m_session, &m_outputPath, &error);
+        } catch (const std::exception& e) {
+            // Whatever fails, the options are still written back and the error is shown.
+            error = QString::fromUtf8(e.what());
+            printed = false;
+        }
     } else {
         error = QStringLiteral("Funzione non ancora disponibile");
     }

@@ -122,29 +122,33 @@ CaseSnapshot CaseSnapshot::fromDataSets(const QList<std::pair<QString, const dat
 bool CaseSnapshot::fromFolder(const QString& folder, CaseSnapshot& snapshot, QString* error)
 {
     CaseSnapshot result;
-    QList<const caseschema::CaseFileSchema*> files;
     for (const caseschema::CaseFileSchema& file : caseschema::caseFiles())
-        files.append(&file);
-    files.append(&caseschema::attachmentRegister());
-    for (const caseschema::CaseFileSchema* file : files) {
-        const QString key = tableKey(file->fileName);
-        const QString path = casefolder::findFileIgnoringCase(folder, file->fileName);
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
-            result.m_tables.insert(key, {});
-            continue;
-        }
-        dataset::DataSet copy;
-        try {
-            copy.loadFromFile(path);
-            orderAsLoaded(copy, key);
-        } catch (const dataset::DataSetError& e) {
-            if (error)
-                *error = e.message();
+        if (!result.readTable(folder, file.fileName, error))
             return false;
-        }
-        result.m_tables.insert(key, rowsOf(copy));
-    }
+    if (!result.readTable(folder, caseschema::attachmentRegister().fileName, error))
+        return false;
     snapshot = std::move(result);
+    return true;
+}
+
+bool CaseSnapshot::readTable(const QString& folder, const QString& fileName, QString* error)
+{
+    const QString key = tableKey(fileName);
+    const QString path = casefolder::findFileIgnoringCase(folder, fileName);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        m_tables.insert(key, {});
+        return true;
+    }
+    dataset::DataSet copy;
+    try {
+        copy.loadFromFile(path);
+        orderAsLoaded(copy, key);
+    } catch (const dataset::DataSetError& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    m_tables.insert(key, rowsOf(copy));
     return true;
 }
 

@@ -63,6 +63,11 @@ public:
     /// \a error (Italian, naming the file).
     static bool fromFolder(const QString& folder, CaseSnapshot& snapshot, QString* error = nullptr);
 
+    /// Reads the one case file \a fileName of \a folder ("ALLEGATI.XML", name found ignoring
+    /// case) into the table of its name, replacing it; an absent file gives an empty table.
+    /// False, with the reason in \a error and the snapshot unchanged, when it cannot be read.
+    bool readTable(const QString& folder, const QString& fileName, QString* error = nullptr);
+
     /// The rows of table \a name (empty for an unknown table).
     const SnapshotTable& table(const QString& name) const;
     /// The first row of table \a name, or an empty row (every field null).

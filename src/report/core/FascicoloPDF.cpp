@@ -77,11 +77,9 @@ bool CreaFascicoloPDF(
     const SnapshotRow letterhead = letterheadTable.record(QStringLiteral("INTESTAZIONE"));
 
     CaseSnapshot snapshot = *input.snapshot;
-    if (!snapshot.hasTable(QStringLiteral("ALLEGATI"))) {
-        CaseSnapshot folder;
-        if (CaseSnapshot::fromFolder(input.cArchivioPath, folder, &err))
-            snapshot.setTable(QStringLiteral("ALLEGATI"), folder.table(QStringLiteral("ALLEGATI")));
-    }
+    if (!snapshot.hasTable(QStringLiteral("ALLEGATI"))
+        && !snapshot.readTable(input.cArchivioPath, QStringLiteral("ALLEGATI.XML"), &err))
+        return false;
     preparaTitoli(session, snapshot);
     PagineRelazione pagine(session, snapshot, letterhead, input.options);
 
