@@ -152,6 +152,30 @@ TEST_F(FascicoloPDFTest, SingleClientAndCoverWithoutSignature)
     EXPECT_TRUE(last.contains(QLatin1String("Pagina 2 di 2")));
 }
 
+/// The whole text of a small report, page by page, against tests/report/data/relazione_minima.txt.
+/// ARDEVO_REGENERATE_GOLDEN=1 writes the reference anew instead of comparing.
+TEST_F(FascicoloPDFTest, SmallReportMatchesItsReferenceText)
+{
+    ReportSession session;
+    QString path;
+    ASSERT_TRUE(CreaFascicoloPDF(input(), session, &path, nullptr));
+    QString text;
+    for (int page = 1; page <= pageCount(path); ++page)
+        text += QStringLiteral("=== pagina %1\n").arg(page) + pageText(path, page);
+    const QString reference = QStringLiteral(ARDEVO_SOURCE_DIR "/tests/report/data/relazione_minima.txt");
+    QFile file(reference);
+    if (qEnvironmentVariableIsSet("ARDEVO_REGENERATE_GOLDEN")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        GTEST_SKIP() << "reference written: " << reference.toStdString();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << reference.toStdString();
+    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i)
+        ASSERT_EQ(actual.value(i), expected.value(i)) << "first difference at line " << i + 1;
+}
+
 TEST_F(FascicoloPDFTest, FailureLeavesTheEarlierReportAndNoPartialFile)
 {
     const QString name = m_case.filePath(QStringLiteral("2026.12.27. Relazione tecnica.PDF"));

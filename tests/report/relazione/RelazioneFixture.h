@@ -27,8 +27,8 @@ protected:
         ASSERT_TRUE(CaseSnapshot::fromFolder(m_case.path(), m_snapshot, &error)) << error.toStdString();
         m_snapshot.setTable(QStringLiteral("SOGGETTI"),
             SnapshotRows({ "NATURA", "COGNOME-RAGSOC", "NOME", "SESSO", "LDIRES", "PDIRES", "TIPO" })
-                .add({ "PERSONA FISICA", "ROSSI", "Mario", "MASCHILE", "COMO", "CO", 1 })
                 .add({ "PERSONA FISICA", "BIANCHI", "Anna", "FEMMINILE", "LECCO", "LC", 1 })
+                .add({ "PERSONA FISICA", "ROSSI", "Mario", "MASCHILE", "COMO", "CO", 1 })
                 .rows());
         m_snapshot.setTable(QStringLiteral("PROFESSIONISTA"),
             SnapshotRows({ "TITOLOPROFESSIONALE", "NOME", "COGNOME-RAGSOC", "SESSO", "LSEDELEG", "PSEDELEG" })
