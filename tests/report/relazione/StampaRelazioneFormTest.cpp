@@ -71,6 +71,10 @@ TEST_F(StampaRelazioneFormTest, ShowsTheStoredOptionsAndTodayAndCancelWritesNoth
         TStampaRelazioneForm form(nullptr, m_snapshot, m_case.path(), 1);
         ASSERT_TRUE(form.FormShow());
         EXPECT_EQ(child<QDateEdit>(form, "cxDateEditDATASTAMPA")->date(), QDate(2026, 12, 27));
+        if (qEnvironmentVariableIsSet("ARDEVO_KEEP_FORM")) {
+            form.show();
+            form.grab().save(qEnvironmentVariable("ARDEVO_KEEP_FORM"));
+        }
         auto* allegati = child<QCheckBox>(form, "cxDBCheckBoxALLEGATI");
         EXPECT_TRUE(allegati->isChecked());
         EXPECT_EQ(allegati->text(), QStringLiteral("Inserisci allegati nella relazione"));
