@@ -33,6 +33,7 @@
 #include "case/core/CaseNavigation.h"
 #include "case/core/DataSetTaxCodeCalculator.h"
 #include "frame/MethodsGenerali.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -46,28 +47,6 @@ using namespace Qt::StringLiterals;
 namespace cc = casecontrols;
 
 namespace {
-
-/// Stops a widget's repaints for the scope, as a layout control's BeginUpdate/EndUpdate.
-class UpdatesPause
-{
-public:
-    explicit UpdatesPause(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~UpdatesPause()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    UpdatesPause(const UpdatesPause&) = delete;
-    UpdatesPause& operator=(const UpdatesPause&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// Keeps a combo box showing its value without ever opening its list.
 class ShowOnlyFilter final : public QObject
@@ -151,19 +130,7 @@ bool isEditing(const dataset::DataSet* ds)
 
 // --- Creation, showing, destruction ------------------------------------------------------------
 
-namespace {
-
-TPraticaForm::PageFactory& pageFactory()
-{
-    static TPraticaForm::PageFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void TPraticaForm::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
-
-TPraticaForm::TPraticaForm(CaseContext context, QWidget* parent)
+TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidget* parent)
     : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
     , m_context(std::move(context))
@@ -197,7 +164,7 @@ TPraticaForm::TPraticaForm(CaseContext context, QWidget* parent)
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = pageFactory() ? pageFactory()(this) : createCasePages(this);
+    m_pages = pages ? pages(this) : createCasePages(this);
     for (CasePage* page : std::as_const(m_pages)) {
         QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
         if (sheet && sheet->layout())

@@ -53,12 +53,10 @@ class TPraticaForm : public CaseWindow
 public:
     using PageFactory = std::function<QList<CasePage*>(QWidget* parent)>;
 
-    explicit TPraticaForm(CaseContext context = {}, QWidget* parent = nullptr);
+    /// \a pages makes the window's pages (createCasePages() when empty); tests build a window
+    /// around stand-in controls with it.
+    explicit TPraticaForm(CaseContext context = {}, const PageFactory& pages = {}, QWidget* parent = nullptr);
     ~TPraticaForm() override;
-
-    /// Makes the pages of windows created from now on with \a factory (createCasePages() when
-    /// empty). Tests use it to build a window around stand-in controls.
-    static void setPageFactory(PageFactory factory);
 
     /// The datasets are frozen (CongelaTutto()).
     bool lCongelato = false;

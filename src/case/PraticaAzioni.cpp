@@ -18,6 +18,7 @@
 #include "frame/MethodsGenerali.h"
 #include "frame/ReportTarget.h"
 #include "frame/RoutineGriglia.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineFile.h"
@@ -113,28 +114,6 @@ Handler handlerOf(int number)
         return nullptr;
     }
 }
-
-/// Stops a widget's repaints for the scope (a layout control's BeginUpdate/EndUpdate).
-class LayoutUpdate
-{
-public:
-    explicit LayoutUpdate(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~LayoutUpdate()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    LayoutUpdate(const LayoutUpdate&) = delete;
-    LayoutUpdate& operator=(const LayoutUpdate&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// The clipboard the case windows share when the main window gives them none; it lives until
 /// the program ends.
@@ -392,7 +371,7 @@ void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.duplica(s.info->list))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -406,7 +385,7 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.appendi(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -423,7 +402,7 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.inserisci(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -437,7 +416,7 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     // A pending edit is posted first: it may move its row, and the selection with it.
     Routine::RegistraModifiche(*s.dataSet);
     const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
@@ -458,7 +437,7 @@ void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || !s.info->movable)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     editor.sposta(s.info->list, up);
     MethodsGenerali::SelezionaRigaCorrente(s.grid);

@@ -90,7 +90,7 @@ public:
 
     /// Makes the case windows the open command creates (the full case window, tests' recording
     /// windows), each given caseContext(): \a context with the window's reference datasets and
-    /// subject clipboard filled in. Without a factory a MinimalCaseWindow is made.
+    /// subject clipboard filled in. Without a factory no case opens.
     void setCaseWindowFactory(CaseWindowFactory factory, CaseContext context = {});
     /// The context a case window gets.
     CaseContext caseContext() const;

@@ -6,7 +6,6 @@
 #include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/Main.h"
-#include "frame/MinimalCaseWindow.h"
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/MainCommands.h"
@@ -20,6 +19,7 @@
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
 #include "frame/core/SurfaceSchemes.h"
+#include "frame/core/WaitCursor.h"
 #include "platform/companion/CompanionLink.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/settings/SettingsStore.h"
@@ -48,16 +48,6 @@ namespace {
 
 const char* const kDescrizione = "descrizione";
 const QString kFiltroDocumenti = QStringLiteral("Documenti Ardevo (*.KR6 *.kr6)");
-
-/// The hourglass for the life of the object (only with a screen to show it on).
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 /// Runs a function when the scope is left, also by an exception.
 template <typename F> class AtExit
@@ -285,7 +275,13 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
     m_copertura->show();
     m_copertura->raise();
 
-    CaseWindow* pratica = m_caseWindowFactory ? m_caseWindowFactory(caseContext()) : new MinimalCaseWindow;
+    CaseWindow* pratica = m_caseWindowFactory ? m_caseWindowFactory(caseContext()) : nullptr;
+    if (!pratica) {
+        // A main window given no case windows opens no case.
+        nascondiCopertura();
+        EliminaCartella(folder);
+        return nullptr;
+    }
     pratica->cArchivioPath = folder;
     pratica->cNomeFilePraticaKR = cFileName;
     pratica->setWindowTitle(documentCaption(cFileName));

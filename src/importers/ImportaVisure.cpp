@@ -1,9 +1,11 @@
 #include "importers/ImportaVisure.h"
 
+#include "frame/DialogSeam.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/core/CadastralTablesFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
+#include "frame/core/WaitCursor.h"
 #include "importers/core/CadastralSectionFile.h"
 #include "importers/core/SurveyCopy.h"
 #include "importers/core/SurveyPdfReader.h"
@@ -24,15 +26,6 @@ namespace {
 constexpr int kHelpContext = 380;
 
 const QString kCaptionXml = QStringLiteral("Importa dati da visura per soggetto (formato XML)");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The case window's property handlers, detached for the life of the object.
 class PropertyHandlersDetached
@@ -57,9 +50,6 @@ private:
 };
 
 } // namespace
-
-std::function<int(TImportaVisureForm&)> TImportaVisureForm::runModal
-    = [](TImportaVisureForm& form) { return form.exec(); };
 
 TImportaVisureForm::TImportaVisureForm(QWidget* parent)
     : QDialog(parent)
@@ -201,7 +191,7 @@ bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPr
         found = form.LeggiVisuraPDF();
     }
     if (found && fPraticaForm.IMMOBILI)
-        TImportaVisureForm::runModal(form);
+        DialogSeam::instance().exec(form);
     return found;
 }
 

@@ -67,10 +67,6 @@ public:
     /// The context menu of the list (`PopupMenuVISURE`).
     QMenu* PopupMenuVISURE() const { return m_popup; }
 
-    /// Shows a dialog modally and returns its result: QDialog::exec() in the program; tests put a
-    /// function here that works the dialog instead.
-    static std::function<int(TImportaVisureForm& form)> runModal;
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "StampaRelazione.h"
 
+#include "frame/DialogSeam.h"
 #include "frame/core/CaseSnapshot.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
@@ -47,9 +48,6 @@ private:
 };
 
 } // namespace
-
-std::function<int(TStampaRelazioneForm&)> TStampaRelazioneForm::runModal
-    = [](TStampaRelazioneForm& form) { return form.exec(); };
 
 TStampaRelazioneForm::TStampaRelazioneForm(
     QWidget* parent, const CaseSnapshot& snapshot, const QString& cArchivioPath, int nFormatoStampa)
@@ -174,5 +172,5 @@ void StampaRelazione(
     TStampaRelazioneForm form(parent, snapshot, cArchivioPath, nFormatoStampa);
     if (!form.FormShow())
         return;
-    TStampaRelazioneForm::runModal(form);
+    DialogSeam::instance().exec(form);
 }

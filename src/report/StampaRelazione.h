@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class CaseSnapshot;
@@ -37,9 +36,6 @@ public:
     /// OK: prints under the hourglass and the progress form, writes the options back, opens
     /// the PDF (or shows the error) and closes the dialog.
     void cxButtonOKClick();
-
-    /// Runs the dialog modally (QDialog::exec() unless a test puts another function in place).
-    static std::function<int(TStampaRelazioneForm& form)> runModal;
 
     /// The PDF the last OK wrote (empty before, or after a failure).
     QString outputPath() const { return m_outputPath; }

@@ -7,6 +7,7 @@
 #include "importers/surveyimport/SurveyImportFixture.h"
 #include "importers/surveyimport/SurveyPdfs.h"
 #include "platform/dataset/DataSetError.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -43,12 +44,11 @@ protected:
         ASSERT_TRUE(CreaPraticaVuota(m_work, dataset::DataPacket {}));
         writeMultipliers();
 
-        m_savedRun = TImportaVisureForm::runModal;
-        TImportaVisureForm::runModal = [this](TImportaVisureForm& form) {
+        m_run.setWork([this](QDialog& form) {
             ++m_dialogs;
             form.findChild<QPushButton*>(QLatin1String(m_button))->click();
             return form.result();
-        };
+        });
 
         openWindow(composition::caseEntryPoints());
     }
@@ -105,7 +105,6 @@ protected:
     void TearDown() override
     {
         m_window.reset();
-        TImportaVisureForm::runModal = m_savedRun;
         Settaggi::cTempPath = m_savedTemp;
         Settaggi::cSystemPath = m_savedSystem;
     }
@@ -137,7 +136,7 @@ protected:
     QString m_savedTemp;
     QString m_savedSystem;
     QString m_work;
-    std::function<int(TImportaVisureForm&)> m_savedRun;
+    ScriptedDialogs m_run;
     const char* m_button = "cxButtonOK";
     int m_dialogs = 0;
     ScriptedMessageBoxes m_boxes;
@@ -193,11 +192,12 @@ TEST_F(CaseWindowSurvey, WithoutTheMultiplierTableNothingIsInserted)
 
     // With nothing ticked the tables are not needed.
     m_boxes.clear();
-    TImportaVisureForm::runModal = [](TImportaVisureForm& form) {
+    m_run.setWork([](QDialog& dialog) {
+        auto& form = dynamic_cast<TImportaVisureForm&>(dialog);
         form.SelezionaTuttiClick(nullptr);
         form.ButtonINSERISCIClick();
         return form.result();
-    };
+    });
     EXPECT_TRUE(
         MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window->surveyImportTarget(), true));
     EXPECT_TRUE(m_boxes.shown().isEmpty());

@@ -5,6 +5,7 @@
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyPdfs.h"
 #include "report/StampaRelazione.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedSeams.h"
 
 #include <QProcess>
@@ -64,18 +65,14 @@ TEST_F(Composition, TheSurveyCommandOfTheMainWindowImportsIntoTheActiveCase)
 {
     TPraticaForm* pratica = newCase();
     ASSERT_NE(pratica, nullptr);
-    const auto savedRun = TImportaVisureForm::runModal;
-    int dialogs = 0;
-    TImportaVisureForm::runModal = [&](TImportaVisureForm& form) {
-        ++dialogs;
+    ScriptedDialogs dialogs([](QDialog& form) {
         form.findChild<QPushButton*>(QStringLiteral("cxButtonOK"))->click();
         return form.result();
-    };
+    });
     m_dialogs.answerOpen(surveyimport::surveyPdf("buildings_per_soggetto"));
     program().azione(QStringLiteral("btnImportaVisura"))->trigger();
-    TImportaVisureForm::runModal = savedRun;
 
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogs.count(), 1);
     EXPECT_EQ(pratica->ClientDataSetIMMOBILI->recordCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(pratica->cArchivioPath + QStringLiteral("/VISURA.PDF")));
     EXPECT_TRUE(pratica->lPraticaModificata);
@@ -101,17 +98,14 @@ TEST_F(Composition, ThePrintCommandPrintsTheReportOfTheActiveCaseAndKeepsItsPosi
         ->setValue(QStringLiteral("Scopo scritto poco prima della stampa."));
 
     FixedClock clock(QDate(2026, 12, 27));
-    const auto savedRun = TStampaRelazioneForm::runModal;
-    int dialogs = 0;
-    TStampaRelazioneForm::runModal = [&](TStampaRelazioneForm& form) {
-        ++dialogs;
+    ScriptedDialogs dialogs([](QDialog& form) {
+        EXPECT_NE(qobject_cast<TStampaRelazioneForm*>(&form), nullptr);
         form.findChild<QPushButton*>(QStringLiteral("cxButtonOK"))->click();
         return form.result();
-    };
+    });
     program().azione(QStringLiteral("btnStampaFascicolo"))->trigger();
-    TStampaRelazioneForm::runModal = savedRun;
 
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogs.count(), 1);
     const QString pdf = pratica->cArchivioPath + QStringLiteral("/2026.12.27. Relazione tecnica.PDF");
     EXPECT_EQ(m_shell.opened(), QStringList { pdf }) << m_boxes.texts().join(QLatin1Char('|')).toStdString();
     QProcess text;

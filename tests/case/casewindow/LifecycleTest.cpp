@@ -187,8 +187,9 @@ TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
     TPraticaForm* pratica = newCase();
     ASSERT_TRUE(pratica);
     const QString folder = pratica->cArchivioPath;
-    if (c.trouble != SaveTrouble::SaveAsCancelled)
+    if (c.trouble != SaveTrouble::SaveAsCancelled) {
         ASSERT_TRUE(saveAs(pratica, villa()));
+    }
     QFile::remove(villa().chopped(3) + QStringLiteral("~KR")); // no backup yet
     setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
     const qint64 sizeBefore = QFileInfo(villa()).size();

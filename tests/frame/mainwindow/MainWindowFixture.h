@@ -2,11 +2,11 @@
 
 #include "frame/CaseWindow.h"
 #include "frame/Main.h"
-#include "frame/MinimalCaseWindow.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/pdf/QStringPrinter.h"
 #include "platform/zip/ZipArchive.h"
+#include "support/MinimalCaseWindow.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -209,7 +209,7 @@ protected:
     RecordingShellOpen m_shell;
     /// The services the main window gets (applyServices() after changing them once it exists).
     MainServices services;
-    CaseWindowFactory m_caseWindows;
+    CaseWindowFactory m_caseWindows = [](const CaseContext&) { return new MinimalCaseWindow; };
     CaseContext m_caseEntryPoints;
     std::unique_ptr<TMainForm> m_form;
     Settaggi::TFormatSettings m_savedFormat;

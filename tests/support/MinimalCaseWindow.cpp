@@ -1,4 +1,4 @@
-#include "frame/MinimalCaseWindow.h"
+#include "support/MinimalCaseWindow.h"
 
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseSchema.h"
