@@ -50,20 +50,20 @@ QString propertyLine(const SnapshotRow& p)
 }
 
 /// The chapters of the report, with the cadastral list of the properties after the location
-/// (a stand-in for the property chapter's own list).
+/// (a stand-in for the property chapter's own list), as a part of that chapter without a title.
 QVector<CapitoloRelazione> chapters()
 {
     QVector<CapitoloRelazione> list = capitoliRelazione();
-    list.insert(4,
-        { QStringLiteral("datiCatastali"), [](const CorpoRelazione&) { return true; },
-            [](CorpoRelazione& body) {
-                body.report.setUnderline(true);
-                body.riga(QStringLiteral("DATI CATASTALI"));
-                body.report.setUnderline(false);
-                body.rigaVuota();
-                for (const SnapshotRow& p : body.snapshot.table(QStringLiteral("IMMOBILI")))
-                    body.paragrafo(propertyLine(p));
-            } });
+    CapitoloRelazione cadastralList;
+    cadastralList.unit = [](CorpoRelazione& body) {
+        body.report.setUnderline(true);
+        body.riga(QStringLiteral("DATI CATASTALI"));
+        body.report.setUnderline(false);
+        body.rigaVuota();
+        for (const SnapshotRow& p : body.snapshot.table(QStringLiteral("IMMOBILI")))
+            body.paragrafo(propertyLine(p));
+    };
+    list.insert(4, cadastralList);
     return list;
 }
 

@@ -31,17 +31,22 @@ namespace {
 
 SnapshotRow dati(const CorpoRelazione& body) { return body.snapshot.record(QStringLiteral("DATI")); }
 
+QString fixed(const char* title) { return QString::fromUtf8(title); }
+
 void scopo(CorpoRelazione& body)
 {
-    body.capitolo(QStringLiteral("SCOPO DELLA DUE DILIGENCE"));
     body.paragrafo(dati(body).text(QStringLiteral("SCOPODUEDILIGENCE")));
     body.rigaVuota();
 }
 
+QString titoloCommittenti(const CorpoRelazione& body)
+{
+    return body.snapshot.table(QStringLiteral("SOGGETTI")).size() >= 2 ? QStringLiteral("COMMITTENTI")
+                                                                       : QStringLiteral("COMMITTENTE");
+}
+
 void committenti(CorpoRelazione& body)
 {
-    const bool several = body.snapshot.table(QStringLiteral("SOGGETTI")).size() >= 2;
-    body.capitolo(several ? QStringLiteral("COMMITTENTI") : QStringLiteral("COMMITTENTE"));
     body.paragrafo(MethodsGenerali::DescriviSoggetti(body.snapshot, false, body.options.indicaEE, true)
         + QLatin1Char('.'));
     body.rigaVuota();
@@ -49,7 +54,6 @@ void committenti(CorpoRelazione& body)
 
 void tecnico(CorpoRelazione& body)
 {
-    body.capitolo(QStringLiteral("TECNICO REDATTORE"));
     body.paragrafo(QStringLiteral("- ")
         + MethodsGenerali::DescriviProfessionista(body.snapshot, false, false, false) + QLatin1Char('.'));
     body.rigaVuota();
@@ -57,8 +61,6 @@ void tecnico(CorpoRelazione& body)
 
 void identificazione(CorpoRelazione& body)
 {
-    body.n = 4;
-    body.capitolo(QStringLiteral("IDENTIFICAZIONE DELL'IMMOBILE"));
     const SnapshotRow d = dati(body);
     const auto text = [&d](const char* field) { return d.text(QLatin1String(field)); };
     QString s = QStringLiteral("Immobile sito in ") + Routine::MaiuscoleIniziali(text("COMUNE"))
@@ -78,33 +80,31 @@ void identificazione(CorpoRelazione& body)
         s += QStringLiteral(", int. ") + text("INTERNO");
     body.paragrafo(s + QLatin1Char('.'));
     body.rigaVuota();
-    body.n = 5;
 }
 
 void conclusioni(CorpoRelazione& body)
 {
-    if (body.report.linesLeft() >= 45)
-        body.rigaVuota();
-    else
-        body.report.newPage();
-    body.capitolo(QStringLiteral("CONCLUSIONI"));
     body.paragrafo(MethodsGenerali::SostituisciVariabiliProfessionista(
         body.snapshot, dati(body).text(QStringLiteral("CONCLUSIONI"))));
     body.rigaVuota();
 }
 
-bool always(const CorpoRelazione&) { return true; }
+std::function<QString(const CorpoRelazione&)> titolo(const char* text)
+{
+    return [title = fixed(text)](const CorpoRelazione&) { return title; };
+}
 
 } // namespace
 
 QVector<CapitoloRelazione> capitoliRelazione()
 {
+    using P = PrimaDelCapitolo;
     return {
-        { QStringLiteral("scopo"), always, scopo },
-        { QStringLiteral("committenti"), always, committenti },
-        { QStringLiteral("tecnico"), always, tecnico },
-        { QStringLiteral("identificazione"), always, identificazione },
-        { QStringLiteral("conclusioni"), always, conclusioni },
+        { titolo("SCOPO DELLA DUE DILIGENCE"), {}, scopo, P::Niente },
+        { titoloCommittenti, {}, committenti, P::Niente },
+        { titolo("TECNICO REDATTORE"), {}, tecnico, P::Niente },
+        { titolo("IDENTIFICAZIONE DELL'IMMOBILE"), {}, identificazione, P::Niente },
+        { titolo("CONCLUSIONI"), {}, conclusioni, P::RigaVuotaONuovaPagina },
     };
 }
 
@@ -114,7 +114,26 @@ void StampaCorpoRelazione(CorpoRelazione& body, const QVector<CapitoloRelazione>
         return;
     body.session.cCapitoliOutline.clear();
     body.session.aCapitoliOutlinePos.clear();
-    for (const CapitoloRelazione& chapter : chapters)
-        if (!chapter.condition || chapter.condition(body))
+    for (const CapitoloRelazione& chapter : chapters) {
+        if (chapter.condition && !chapter.condition(body))
+            continue;
+        if (chapter.title) {
+            switch (chapter.before) {
+            case PrimaDelCapitolo::Niente:
+                break;
+            case PrimaDelCapitolo::RigaVuota:
+                body.rigaVuota();
+                break;
+            case PrimaDelCapitolo::RigaVuotaONuovaPagina:
+                if (body.report.linesLeft() >= 45)
+                    body.rigaVuota();
+                else
+                    body.report.newPage();
+                break;
+            }
+            body.capitolo(chapter.title(body));
+        }
+        if (chapter.unit)
             chapter.unit(body);
+    }
 }

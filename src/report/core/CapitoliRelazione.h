@@ -35,19 +35,30 @@ struct CorpoRelazione
     void rigaVuota(int count = 1);
 };
 
-/// One chapter of the report body: a name (for developers), the condition under which it is
-/// printed, and the unit that prints it, its title included (through CorpoRelazione::capitolo,
-/// which numbers it).
+/// What comes before a chapter's title.
+enum class PrimaDelCapitolo {
+    Niente, ///< the four fixed chapters
+    RigaVuota, ///< a blank line (the chapters from the fifth on)
+    RigaVuotaONuovaPagina, ///< a blank line when 45 or more lines are left, else a new page
+};
+
+/// One chapter of the report body: its title, the condition under which it is printed, and the
+/// unit that prints what follows the title. The body numbers the titles ("n. " + title, n
+/// advancing at each chapter printed) and makes their index entries and outlines.
 struct CapitoloRelazione
 {
-    QString name;
+    /// The title without its number; an empty function: the unit goes on the chapter before.
+    std::function<QString(const CorpoRelazione&)> title;
+    /// Empty: always printed.
     std::function<bool(const CorpoRelazione&)> condition;
     std::function<void(CorpoRelazione&)> unit;
+    PrimaDelCapitolo before = PrimaDelCapitolo::RigaVuota;
 };
 
 /// The chapters of the body in the order they are printed.
 QVector<CapitoloRelazione> capitoliRelazione();
 
-/// Prints the body: every chapter of \a chapters whose condition holds, in order. Nothing is
-/// printed in an attachments-only pass (lSoloAllegati); the outline lists start empty.
+/// Prints the body: for every chapter of \a chapters whose condition holds, in order, what
+/// comes before it, its numbered title and its unit. Nothing is printed in an attachments-only
+/// pass (lSoloAllegati); the outline lists start empty.
 void StampaCorpoRelazione(CorpoRelazione& body, const QVector<CapitoloRelazione>& chapters);

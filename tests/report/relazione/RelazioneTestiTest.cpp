@@ -1,5 +1,6 @@
 #include "frame/core/CaseSnapshot.h"
 #include "platform/reportcanvas/ReportCanvas.h"
+#include "report/core/CapitoliRelazione.h"
 #include "report/core/PagineRelazione.h"
 #include "report/core/SegnapostoTitoli.h"
 #include "report/core/StampaTesti.h"
@@ -196,6 +197,45 @@ TEST_F(PagineRelazioneTest, ChapterTitleWithFourLinesLeftBeginsANewPage)
     EXPECT_DOUBLE_EQ(session.aCapitoliOutlinePos.at(1), -(297 - title->baseline));
     EXPECT_DOUBLE_EQ(report.font().sizePt, 11);
     EXPECT_FALSE(report.font().bold);
+}
+
+TEST_F(PagineRelazioneTest, ChaptersLeftOutCloseUpTheNumbersOfTheFollowingOnes)
+{
+    const auto title
+        = [](const char* text) { return [t = QString::fromUtf8(text)](const CorpoRelazione&) { return t; }; };
+    const auto paragraph = [](const char* text) {
+        return [t = QString::fromUtf8(text)](CorpoRelazione& body) { body.paragrafo(t); };
+    };
+    const auto never = [](const CorpoRelazione&) { return false; };
+    const QVector<CapitoloRelazione> chapters = {
+        { title("PRIMO"), {}, paragraph("Testo primo."), PrimaDelCapitolo::Niente },
+        { title("ANALISI ESCLUSA"), never, paragraph("Mai."), PrimaDelCapitolo::RigaVuota },
+        { {}, {}, paragraph("Seguito del primo."), PrimaDelCapitolo::RigaVuota },
+        { title("TERZO"), {}, paragraph("Testo terzo."), PrimaDelCapitolo::RigaVuota },
+    };
+    ReportCanvas report;
+    pagine.preparaCorpo(report);
+    report.begin();
+    CorpoRelazione body { report, pagine, snapshot, session, options };
+    StampaCorpoRelazione(body, chapters);
+    EXPECT_EQ(session.cCapitoliOutline, QStringLiteral("1. PRIMO;2. TERZO"));
+    EXPECT_EQ(body.n, 3);
+    const QStringList texts = report.pages().at(0).texts();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Mai.")));
+    EXPECT_LT(texts.indexOf(QStringLiteral("Seguito del primo.")), texts.indexOf(QStringLiteral("2. TERZO")));
+    // A blank line before the third chapter: its title is two lines below the text before it.
+    const TextRun before = *report.pages().at(0).findText(QStringLiteral("Seguito del primo."));
+    const TextRun third = *report.pages().at(0).findText(QStringLiteral("2. TERZO"));
+    EXPECT_NEAR(third.baseline - before.baseline, 2 * report.lineHeight(), 0.2);
+
+    session = ReportSession {};
+    session.lSoloAllegati = true;
+    ReportCanvas attachmentsOnly;
+    pagine.preparaCorpo(attachmentsOnly);
+    attachmentsOnly.begin();
+    CorpoRelazione nothing { attachmentsOnly, pagine, snapshot, session, options };
+    StampaCorpoRelazione(nothing, chapters);
+    EXPECT_TRUE(session.aIndice.isEmpty());
 }
 
 TEST_F(PagineRelazioneTest, IndexClipsLongTitlesAndKeepsTheirNumber)
