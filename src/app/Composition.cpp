@@ -3,7 +3,9 @@
 #include "case/Pratica.h"
 #include "case/Superfici.h"
 #include "frame/Main.h"
+#include "frame/ReportTarget.h"
 #include "importers/ImportaVisure.h"
+#include "report/StampaRelazione.h"
 
 #include <QApplication>
 
@@ -13,6 +15,9 @@ CaseContext caseEntryPoints()
 {
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
+    context.printReport = [](const ReportTarget& target) {
+        StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
+    };
     return context;
 }
 

@@ -1,9 +1,12 @@
 // The case window's numbered actions (`ActionList1`), what Trafficator runs and the record-editing
 // commands on the list of the page shown.
 
+#include "ui_Pratica.h"
+
 #include "case/ActionShortcutScope.h"
 #include "case/CaseDialogs.h"
 #include "case/CasePage.h"
+#include "case/NavigationBar.h"
 #include "case/PageFileList.h"
 #include "case/PhotoDocumentationPage.h"
 #include "case/PropertiesPage.h"
@@ -18,6 +21,7 @@
 #include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
+#include "frame/ReportTarget.h"
 #include "frame/RoutineGriglia.h"
 #include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
@@ -586,7 +590,40 @@ void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::Azione
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportaTOLVExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionStampaFascicoloExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionStampaFascicoloExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (!m_context.printReport) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    ui->dxNavBar1->selectLink(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    RegistraTuttiDataset();
+    CongelaTutto();
+    // The datasets come back to their positions also when the report fails.
+    struct Unfreeze
+    {
+        TPraticaForm* form;
+        ~Unfreeze() { form->ScongelaTutto(); }
+    } unfreeze { this };
+
+    ReportTarget target;
+    target.parent = this;
+    target.cArchivioPath = cArchivioPath;
+    target.nFormatoStampa = 1;
+    target.snapshot = CaseSnapshot::fromDataSets({ { u"DATI"_s, ClientDataSetDATI }, { u"IMMOBILI"_s, ClientDataSetIMMOBILI },
+        { u"SOGGETTI"_s, ClientDataSetSOGGETTI }, { u"IPOCATASTALE"_s, ClientDataSetIPOCATASTALE },
+        { u"URBANISTICA"_s, ClientDataSetURBANISTICA }, { u"ATTI"_s, ClientDataSetATTI },
+        { u"CERTIFICAZIONI"_s, ClientDataSetCERTIFICAZIONI }, { u"ALTRO"_s, ClientDataSetALTRO },
+        { u"SERVITU"_s, ClientDataSetSERVITU }, { u"VINCOLI"_s, ClientDataSetVINCOLI },
+        { u"DOCFOTO"_s, ClientDataSetDOCFOTO }, { u"SOPRALLUOGHI"_s, ClientDataSetSOPRALLUOGHI },
+        { u"OPZIONISTAMPA"_s, ClientDataSetOPZIONISTAMPA }, { u"PROFESSIONISTA"_s, ClientDataSetPROFESSIONISTA },
+        { u"STRUTTURALE"_s, ClientDataSetSTRUTTURALE }, { u"SICUREZZA"_s, ClientDataSetSICUREZZA },
+        { u"AMBIENTE"_s, ClientDataSetAMBIENTE }, { u"MANUTENZIONE"_s, ClientDataSetMANUTENZIONE } });
+    m_context.printReport(target);
+    AggiornaRegistroDocumenti();
+}
 void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute(QObject*)
 {

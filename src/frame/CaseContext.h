@@ -6,6 +6,7 @@
 
 class CaseWindow;
 class QProgressBar;
+struct ReportTarget;
 struct SurveyImportTarget;
 
 namespace dataset {
@@ -50,6 +51,8 @@ struct CaseContext
     /// True when the survey held data.
     std::function<bool(const SurveyImportTarget& target, const QString& fileName, bool silent)>
         importSurveyPdf;
+    /// Runs the report dialog on \a target: the report of the case, printed or composed.
+    std::function<void(const ReportTarget& target)> printReport;
     ///@}
 };
 

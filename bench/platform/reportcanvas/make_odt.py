@@ -50,6 +50,23 @@ CONTENT_HEAD = f"""<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
+<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>"""
+
+
+def write_odt(out, content, styles):
+    """Writes the ODT package: the mimetype first and stored, then content, styles and manifest."""
+    with zipfile.ZipFile(out, "w") as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
+        z.writestr("content.xml", content, zipfile.ZIP_DEFLATED)
+        z.writestr("styles.xml", styles, zipfile.ZIP_DEFLATED)
+        z.writestr("META-INF/manifest.xml", MANIFEST, zipfile.ZIP_DEFLATED)
+
+
 def cell(text, style=None):
     attr = f' text:style-name="{style}"' if style else ""
     return f'<table:table-cell table:style-name="Cell"><text:p{attr}>{escape(text)}</text:p></table:table-cell>'
@@ -70,18 +87,7 @@ def main():
                         + cell(f"{10 * r} giorni") + cell(f"€ {150 * r},00", "Right") + "</table:table-row>")
         body.append("</table:table><text:p/>")
     content = CONTENT_HEAD + "\n".join(body) + "\n</office:text></office:body></office:document-content>"
-    manifest = """<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
-<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
-<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
-<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>"""
-    with zipfile.ZipFile(out, "w") as z:
-        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
-        z.writestr("content.xml", content, zipfile.ZIP_DEFLATED)
-        z.writestr("styles.xml", STYLES, zipfile.ZIP_DEFLATED)
-        z.writestr("META-INF/manifest.xml", manifest, zipfile.ZIP_DEFLATED)
-
+    write_odt(out, content, STYLES)
 
 if __name__ == "__main__":
     main()

@@ -22,15 +22,6 @@ namespace {
     constexpr char16_t accentedUpper[] = u"ÀÈÉÌÒÙ";
     constexpr char16_t accentedLower[] = u"àèéìòù";
 
-    QChar lowerAccented(QChar c)
-    {
-        for (int i = 0; accentedUpper[i]; ++i) {
-            if (c == QChar(accentedUpper[i]))
-                return QChar(accentedLower[i]);
-        }
-        return c;
-    }
-
     QChar upperAccented(QChar c)
     {
         for (int i = 0; accentedLower[i]; ++i) {
@@ -46,8 +37,8 @@ namespace {
         for (QChar& c : s) {
             if (isAsciiUpper(c))
                 c = QChar(c.unicode() + 32);
-            else
-                c = lowerAccented(c);
+            else if (c.isUpper() && c.decompositionTag() == QChar::Canonical)
+                c = c.toLower(); // every accented capital, not only the Italian vowels
         }
         const auto isSeparator = [hyphenSeparates](QChar c) {
             return c == u' ' || c == u'\'' || (hyphenSeparates && c == u'-');

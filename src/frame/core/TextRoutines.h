@@ -58,7 +58,8 @@ double NumeroPuntatoInIntero(const QString& text);
 
 /// Italian capitals for place names: every word (after a blank or an apostrophe) starts with a
 /// capital, the rest is lower case: "SANT'ANGELO" -> "Sant'Angelo", "FORLÌ" -> "Forlì".
-/// Only A-Z and the accented capitals À È É Ì Ò Ù are lowered; other letters keep their case.
+/// A-Z and every accented capital (À, Ì, Ù, Ü, Ñ, ...) are lowered, wherever they stand in a
+/// word: "CANTÙ" -> "Cantù", "MÜNCHEN" -> "München"; other letters keep their case.
 QString MaiuscoleIniziali(const QString& text);
 
 /// As MaiuscoleIniziali, with the hyphen as a further word separator: "EMILIA-ROMAGNA" ->

@@ -1,8 +1,11 @@
 #include "CompositionFixture.h"
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyPdfs.h"
+#include "report/StampaRelazione.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedSeams.h"
 
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -21,6 +24,7 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     EXPECT_EQ(pratica->subjectClipboard(), program().ClientDataSetSOGGETTICOPIA);
     EXPECT_EQ(pratica->datasets().COMUNIFORLOOKUP, program().ClientDataSetCOMUNIFORLOOKUP);
     EXPECT_TRUE(context.importSurveyPdf);
+    EXPECT_TRUE(context.printReport);
 
     // The window says when it is built, and the cover panel goes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return program().cxGroupBoxNASCONDI()->isHidden(); }));
@@ -47,6 +51,47 @@ TEST_F(Composition, TheSurveyCommandOfTheMainWindowImportsIntoTheActiveCase)
     EXPECT_EQ(pratica->ClientDataSetIMMOBILI->recordCount(), 4);
     EXPECT_TRUE(QFileInfo::exists(pratica->cArchivioPath + QStringLiteral("/VISURA.PDF")));
     EXPECT_TRUE(pratica->lPraticaModificata);
+}
+
+TEST_F(Composition, ThePrintCommandPrintsTheReportOfTheActiveCaseAndKeepsItsPositions)
+{
+    TPraticaForm* pratica = newCase();
+    ASSERT_NE(pratica, nullptr);
+    dataset::DataSet& subjects = *pratica->ClientDataSetSOGGETTI;
+    for (const char* surname : { "ROSSI", "BIANCHI" }) {
+        subjects.append();
+        subjects.fieldByName(QStringLiteral("NATURA"))->setValue(QStringLiteral("PERSONA FISICA"));
+        subjects.fieldByName(QStringLiteral("COGNOME-RAGSOC"))->setValue(QLatin1String(surname));
+        subjects.fieldByName(QStringLiteral("TIPO"))->setValue(1);
+        subjects.post();
+    }
+    subjects.last();
+    const int recNo = subjects.recNo();
+    // The pending edit is posted before the report reads the rows.
+    pratica->ClientDataSetDATI->edit();
+    pratica->ClientDataSetDATI->fieldByName(QStringLiteral("SCOPODUEDILIGENCE"))
+        ->setValue(QStringLiteral("Scopo scritto poco prima della stampa."));
+
+    FixedClock clock(QDate(2026, 12, 27));
+    ScriptedDialogs dialogs([](QDialog& form) {
+        EXPECT_NE(qobject_cast<TStampaRelazioneForm*>(&form), nullptr);
+        form.findChild<QPushButton*>(QStringLiteral("cxButtonOK"))->click();
+        return form.result();
+    });
+    program().azione(QStringLiteral("btnStampaFascicolo"))->trigger();
+
+    EXPECT_EQ(dialogs.count(), 1);
+    const QString pdf = pratica->cArchivioPath + QStringLiteral("/2026.12.27. Relazione tecnica.PDF");
+    EXPECT_EQ(m_shell.opened(), QStringList { pdf }) << m_boxes.texts().join(QLatin1Char('|')).toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString body = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(body.contains(QLatin1String("2. COMMITTENTI"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("Scopo scritto poco prima della stampa.")));
+    EXPECT_TRUE(body.contains(QLatin1String("Pagina 1 di ")));
+    EXPECT_EQ(subjects.recNo(), recNo);
+    EXPECT_FALSE(pratica->lCongelato);
 }
 
 TEST_F(Composition, ClosingAModifiedCaseSavesThroughTheMainWindow)
