@@ -21,6 +21,8 @@ ImpostazioniWeb LeggiImpostazioniWeb()
     read("ReleaseNotesUrl", web.releaseNotesUrl);
     read("ConditionsUrl", web.conditionsUrl);
     read("SupportEmail", web.supportEmail);
+    if (web.supportEmail.isEmpty())
+        web.supportEmail = machine.readString(QStringLiteral("Velmora"), QStringLiteral("EmailAssistenza"));
     read("PaidUpgradeText1", web.paidUpgradeText1);
     read("PaidUpgradeText2", web.paidUpgradeText2);
     read("ProductTitle", web.productTitle);

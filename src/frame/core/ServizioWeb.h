@@ -12,7 +12,7 @@
 /// Host=assistenza.example.it        ; name or name:port, always reached over https
 /// ReleaseNotesUrl=https://...       ; "Novità" of the update check
 /// ConditionsUrl=https://...         ; conditions of the data-processing appointment
-/// SupportEmail=assistenza@...       ; the mail fallback of a support ticket
+/// SupportEmail=assistenza@...       ; the mail fallback of a ticket (else [Velmora] EmailAssistenza)
 /// PaidUpgradeText1=...              ; the two lines shown for a paid upgrade
 /// PaidUpgradeText2=...
 /// ProductTitle=Ardevo               ; the program's title in the ticket and the mail subject
