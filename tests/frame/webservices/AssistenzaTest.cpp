@@ -292,6 +292,9 @@ TEST_F(TicketWizardTest, AttachedFilesNeedConsentAndTravelAsOneArchive)
     ASSERT_GE(m_boxes.texts().size(), 2);
     EXPECT_EQ(m_boxes.texts()[0],
         "Per proseguire è necessario acconsentire alle condizioni per il trattamento dei dati.");
+    // The second file of the same name is left out, and the user is told before sending.
+    EXPECT_TRUE(m_boxes.texts()[1].startsWith("I seguenti file non saranno allegati al ticket"));
+    EXPECT_TRUE(m_boxes.texts()[1].contains(second));
 
     EXPECT_EQ(m_shell.openedUrls(), QList<QUrl> { QUrl("https://localhost/condizioni") });
     const QList<Part> parts = partsOf(lastPost());
