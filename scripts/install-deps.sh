@@ -16,7 +16,7 @@ libsane-dev sane-utils
 libhunspell-dev hunspell-it
 libexiv2-dev
 libvips-dev libvips-tools
-libssl-dev
+libssl-dev openssl ca-certificates xdg-utils
 fonts-liberation2
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang

@@ -245,8 +245,7 @@ void TMainForm::FormShow()
         terminaApplicazione();
         return;
     }
-    if (!setup.isEmpty() && EsisteFile(setup)) {
-        ApriFileAssociato(setup);
+    if (AvviaSetupScaricato(setup)) {
         terminaApplicazione();
         return;
     }
