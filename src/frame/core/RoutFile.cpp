@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -103,7 +102,7 @@ bool createNumberedFolder(const QString& root, QString& folder, QString* error)
         if (errno != EEXIST) {
             setText(error,
                 QStringLiteral("impossibile creare la cartella %1 (%2)")
-                    .arg(candidate, QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(candidate, zipfile::systemErrorText(errno)));
             return false;
         }
     }
@@ -117,18 +116,13 @@ bool entryExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-/// A free name beside \a path for putting it aside.
-QString asideName(const QString& path)
+/// What a killed save of \a document left beside it.
+void removeSaveLeftovers(const QString& document)
 {
-    const QFileInfo info(path);
-    for (;;) {
-        const QString candidate
-            = info.dir().filePath(QStringLiteral(".~%1.%2.old")
-                                      .arg(info.fileName())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (!entryExists(candidate))
-            return candidate;
-    }
+    if (document.isEmpty())
+        return;
+    zipfile::removeStaleTemporaries(document);
+    zipfile::removeStaleTemporaries(backupFileName(document));
 }
 
 } // namespace
@@ -151,6 +145,10 @@ QString TRoutFileForm::Apri(
         setText(cDettaglio, detail);
         return {};
     }
+    const QString document
+        = cSourceFileName.isEmpty() ? QString() : QFileInfo(cSourceFileName).absoluteFilePath();
+    casefolder::writeWorkFolderOwner(folder, document);
+    removeSaveLeftovers(document);
     if (!QFileInfo::exists(cSourceFileName))
         return folder; // a new document: its files are created in the empty folder
 
@@ -158,7 +156,7 @@ QString TRoutFileForm::Apri(
     BusyCursor busy;
     QStringList created;
     if (!zipfile::extractArchive(cSourceFileName, folder, &created, &detail, m_limits, progress.callback())) {
-        EliminaCartella(folder);
+        casefolder::removeWorkFolder(folder);
         setText(cErrore, refused);
         setText(cDettaglio, detail);
         return {};
@@ -169,7 +167,7 @@ QString TRoutFileForm::Apri(
         if (file && file->fileName != name
             && !zipfile::renameNoReplace(
                 QDir(folder).filePath(name), QDir(folder).filePath(file->fileName), &detail)) {
-            EliminaCartella(folder);
+            casefolder::removeWorkFolder(folder);
             setText(cErrore, refused);
             setText(cDettaglio, detail);
             return {};
@@ -191,6 +189,7 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
 
     ProgressScope progress(m_progress, true);
     BusyCursor busy;
+    removeSaveLeftovers(document);
 
     QDir dir(cSourceDirName);
     if (!dir.exists())
@@ -248,6 +247,12 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     }
 
     zipfile::AtomicArchiveWriter writer(document);
+    writer.setCommitHook([this](zipfile::AtomicArchiveWriter::CommitStep s) {
+        using C = zipfile::AtomicArchiveWriter::CommitStep;
+        return step(s == C::LinkBackup  ? SaveStep::LinkBackup
+                : s == C::ReplaceBackup ? SaveStep::ReplaceBackup
+                                        : SaveStep::ReplaceDocument);
+    });
     zipfile::WriteOptions options;
     options.progress = progress.callback();
     bool asked = false;
@@ -266,47 +271,17 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     if (!written || interrupted)
         return fail(interrupted ? QStringLiteral("scrittura interrotta") : writer.errorString());
 
-    QString detail;
-    if (!entryExists(document)) {
-        if (!step(SaveStep::RenameArchiveToDocument))
-            return fail(QStringLiteral("impossibile rinominare l'archivio"));
-        if (!writer.commit(zipfile::AtomicArchiveWriter::Replace::No))
-            return fail(writer.errorString());
-        return true;
-    }
-
+    // A backup written by Windows in another spelling is the one backup of the document.
     const QString backup = backupFileName(document);
-    const QString oldBackup
+    const QString otherBackup
         = casefolder::findFileIgnoringCase(QFileInfo(backup).absolutePath(), QFileInfo(backup).fileName());
-    QString aside;
-    if (!oldBackup.isEmpty()) {
-        aside = asideName(oldBackup);
-        if (!step(SaveStep::MoveOldBackup))
-            return fail(QStringLiteral("impossibile spostare la copia di sicurezza %1").arg(oldBackup));
-        if (!zipfile::renameNoReplace(oldBackup, aside, &detail))
-            return fail(detail);
-    }
-    auto restoreBackup = [&] {
-        if (!aside.isEmpty())
-            zipfile::renameNoReplace(aside, oldBackup);
-    };
-    if (!step(SaveStep::RenameDocumentToBackup) || !zipfile::renameNoReplace(document, backup, &detail)) {
-        restoreBackup();
-        return fail(detail.isEmpty()
-                ? QStringLiteral("impossibile creare la copia di sicurezza %1").arg(backup)
-                : detail);
-    }
-    if (!step(SaveStep::RenameArchiveToDocument)
-        || !writer.commit(zipfile::AtomicArchiveWriter::Replace::No)) {
-        const QString reason = writer.errorString().isEmpty()
-            ? QStringLiteral("impossibile rinominare l'archivio")
-            : writer.errorString();
-        zipfile::renameNoReplace(backup, document);
-        restoreBackup();
-        return fail(reason);
-    }
-    if (!aside.isEmpty())
-        ::unlink(QFile::encodeName(aside).constData());
+    const auto replace = entryExists(document) ? zipfile::AtomicArchiveWriter::Replace::Yes
+                                               : zipfile::AtomicArchiveWriter::Replace::No;
+    if (!writer.commit(replace, backup))
+        return fail(writer.errorString());
+    if (!otherBackup.isEmpty() && QFileInfo(otherBackup).fileName() != QFileInfo(backup).fileName())
+        ::unlink(QFile::encodeName(otherBackup).constData());
+    casefolder::writeWorkFolderOwner(cSourceDirName, document, casefolder::OwnerUpdate::IfRecorded);
     return true;
 }
 
