@@ -993,7 +993,7 @@ namespace {
         /// Writes the archive; an exception of the cancel callback is thrown again here.
         bool close(const QString& path)
         {
-            State state { &m_options };
+            State state { &m_options, -1, {} };
             zip_register_progress_callback_with_state(
                 m_archive.get(), 0.01, progressCallback, nullptr, &state);
             zip_register_cancel_callback_with_state(m_archive.get(), cancelCallback, nullptr, &state);
