@@ -4,7 +4,8 @@
 // - save: this program's SalvaDocumento (a child process of this benchmark, in its "save" mode)
 //   against "zip -q -r -n .JPG", both deflating at level 6 and storing the JPEGs. The save also
 //   does what a zip tool does not: it reads the whole new archive back, checking every CRC,
-//   flushes it to disk and keeps the previous document as the backup;
+//   flushes it to disk and keeps the previous document as the backup. So it is compared twice:
+//   with zip alone, and with zip followed by "sync FILE" (the same flush to disk);
 // - open: ApriDocumento (the child in its "open" mode) against "unzip -q -d".
 //
 // The case has the files of a new case, 100, 1,000 or 10,000 properties in IMMOBILI.XML, three
@@ -141,8 +142,9 @@ int main(int argc, char** argv)
     const int repeat = args.size() > 1 ? qMax(1, args[1].toInt()) : 7;
     const QString zip = QStandardPaths::findExecutable(QStringLiteral("zip"));
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
-    if (zip.isEmpty() || unzip.isEmpty()) {
-        std::fprintf(stderr, "zip and unzip are needed\n");
+    const QString sync = QStandardPaths::findExecutable(QStringLiteral("sync"));
+    if (zip.isEmpty() || unzip.isEmpty() || sync.isEmpty()) {
+        std::fprintf(stderr, "zip, unzip and sync are needed\n");
         return 1;
     }
     const QString self = QCoreApplication::applicationFilePath();
@@ -161,12 +163,17 @@ int main(int argc, char** argv)
         timed(self, { QStringLiteral("save"), folder, document }); // the document and its backup exist
 
         Ratios save;
+        Ratios saveFlushed;
         Ratios open;
         for (int i = 0; i < repeat; ++i) {
             const double ours = timed(self, { QStringLiteral("save"), folder, document });
             QFile::remove(zipped);
             const double theirs = timed(zip, { "-q", "-r", "-n", ".JPG", zipped, "." }, folder);
             save.add(ours, theirs);
+            QFile::remove(zipped);
+            const double flushed
+                = timed(zip, { "-q", "-r", "-n", ".JPG", zipped, "." }, folder) + timed(sync, { zipped });
+            saveFlushed.add(ours, flushed);
 
             const double opened = timed(self, { QStringLiteral("open"), document, temp });
             QDir(temp).removeRecursively();
@@ -176,6 +183,7 @@ int main(int argc, char** argv)
             open.add(opened, unzippedMs);
         }
         save.print("save: SalvaDocumento vs zip -r -n .JPG", properties);
+        saveFlushed.print("save: SalvaDocumento vs zip ... + sync", properties);
         open.print("open: ApriDocumento vs unzip", properties);
     }
     return 0;

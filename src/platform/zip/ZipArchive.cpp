@@ -1226,13 +1226,18 @@ bool AtomicArchiveWriter::Private::writeEntries(const QList<WriteEntry>& entries
 
 bool AtomicArchiveWriter::Private::finish(mode_t mode, const QStringList& names)
 {
-    const QByteArray tmp = QFile::encodeName(temporary);
-    if (::chmod(tmp.constData(), mode) != 0 || !syncPath(temporary, false))
+    Fd fd(::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fchmod(fd.get(), mode) != 0)
         return fail(
             QStringLiteral("impossibile scrivere l'archivio su disco (%1)").arg(systemErrorText(errno)));
+    // The disk writes the archive while it is read back; the flush then waits only for the rest.
+    ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     QString verifyError;
     if (!verifyArchive(temporary, names, &verifyError))
         return fail(QStringLiteral("l'archivio scritto non è leggibile: %1").arg(verifyError));
+    if (::fsync(fd.get()) != 0)
+        return fail(
+            QStringLiteral("impossibile scrivere l'archivio su disco (%1)").arg(systemErrorText(errno)));
     return true;
 }
 
