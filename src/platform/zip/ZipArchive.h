@@ -14,8 +14,8 @@
 /// NUL included), unencrypted, with a supported compression method, and whose names are distinct
 /// ignoring case; the number of entries and the total unpacked size are capped, an entry that
 /// inflates beyond a plausible ratio is refused (ReadLimits), and the unpacked size may not exceed
-/// the free space of the destination. Anything else refuses the whole
-/// archive before a byte is written. Entry names are decoded as EntryName.h describes. Files are
+/// the free space of the destination. Anything else refuses the whole archive before a byte is
+/// written. Entry names are decoded as EntryName.h describes. Files are
 /// created exclusively (never through an existing name or link) with mode 0600, whatever the
 /// archive says; CRCs and sizes are checked while unpacking, and a failure removes what was
 /// unpacked.
@@ -23,8 +23,9 @@
 /// Writing produces a new archive beside its target (AtomicArchiveWriter): written, flushed to
 /// disk and read back in full before the caller commits it by a rename, so that the target is
 /// never a half-written file. Its temporary files are named ".~" + target name + "." + pid + "."
-/// and a random part; removeStaleTemporaries() removes those of processes that are gone. Entries are stored
-/// with DOS attributes (no permission bits, no exec bit) and names encoded as EntryName.h describes.
+/// and a random part; removeStaleTemporaries() removes those of processes that are gone. Entries
+/// are deflated at the level asked for (stored when that gains nothing), with DOS attributes (no
+/// permission bits, no exec bit) and names encoded as EntryName.h describes.
 ///
 /// Every function returns false with an Italian message in \a error on failure.
 namespace zipfile {
@@ -83,7 +84,8 @@ QStringList alreadyCompressedSuffixes();
 /// Options of AtomicArchiveWriter::write.
 struct WriteOptions
 {
-    /// zlib level of deflate (1 to 9); an entry that deflate would make larger is stored.
+    /// zlib level of deflate (1 to 9). A file whose first 64 KiB deflate would not make smaller is
+    /// stored.
     int compressionLevel = 6;
     /// Files with these extensions (compared ignoring case) are stored without compression.
     QStringList storedSuffixes = alreadyCompressedSuffixes();

@@ -387,6 +387,31 @@ TEST_F(ArchiveWriting, DeflatesDataAndStoresWhatIsCompressedAlready)
     EXPECT_EQ(stored[2].method, 0); // deflate would make it larger
 }
 
+TEST_F(ArchiveWriting, DeflatesAtTheLevelAskedFor)
+{
+    // Text of a small vocabulary in a pseudo-random order, on which the levels of zlib differ.
+    QByteArray text;
+    quint32 state = 12345;
+    const char* words[] = { "VIA ", "ROMA ", "foglio ", "particella ", "12 ", "345 ", "A/2 ", "vani\r\n" };
+    while (text.size() < 300000) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % 8];
+    }
+    const QString file = source("IMMOBILI.XML", text);
+    qint64 sizes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = m_root.filePath(QStringLiteral("level%1.KR6").arg(i));
+        AtomicArchiveWriter writer(path);
+        WriteOptions options;
+        options.compressionLevel = i == 0 ? 1 : 9;
+        ASSERT_TRUE(writer.write({ { "IMMOBILI.XML", file, {}, {} } }, options));
+        ASSERT_TRUE(writer.commit(AtomicArchiveWriter::Replace::No));
+        EXPECT_EQ(rawzip::readCentralDirectory(readFile(path)).value(0).method, 8);
+        sizes[i] = QFileInfo(path).size();
+    }
+    EXPECT_LT(sizes[1], sizes[0] * 95 / 100);
+}
+
 TEST_F(ArchiveWriting, OutputIsReadByTheStandardUnzipper)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");
