@@ -899,19 +899,19 @@ namespace {
         return ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
     }
 
-    /// Deflate of \a sample at \a level is no smaller than \a sample: the file it begins is stored.
-    bool looksIncompressible(const QString& file, int level)
+    /// Deflate makes the first 16 KiB of \a file no smaller (all of a small file): it is stored.
+    bool looksIncompressible(const QString& file)
     {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        const QByteArray sample = f.read(64 * 1024);
+        const QByteArray sample = f.read(16 * 1024);
         if (sample.isEmpty())
             return false;
         uLongf size = compressBound(uLong(sample.size()));
         std::vector<Bytef> out(size);
         if (::compress2(out.data(), &size, reinterpret_cast<const Bytef*>(sample.constData()),
-                uLong(sample.size()), level)
+                uLong(sample.size()), Z_BEST_SPEED)
             != Z_OK)
             return false;
         // zlib's header and checksum (6 bytes) are not part of a zip entry.
@@ -975,7 +975,7 @@ namespace {
                 const int level = qBound(1, m_options.compressionLevel, 9);
                 const bool store
                     = m_options.storedSuffixes.contains(QFileInfo(e.name).suffix(), Qt::CaseInsensitive)
-                    || looksIncompressible(e.sourceFile, level);
+                    || looksIncompressible(e.sourceFile);
                 ok = zip_set_file_compression(m_archive.get(), i, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                          store ? 0 : zip_uint32_t(level))
                     == 0;

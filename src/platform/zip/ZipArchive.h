@@ -84,7 +84,7 @@ QStringList alreadyCompressedSuffixes();
 /// Options of AtomicArchiveWriter::write.
 struct WriteOptions
 {
-    /// zlib level of deflate (1 to 9). A file whose first 64 KiB deflate would not make smaller is
+    /// zlib level of deflate (1 to 9). A file whose first 16 KiB deflate would not make smaller is
     /// stored.
     int compressionLevel = 6;
     /// Files with these extensions (compared ignoring case) are stored without compression.
