@@ -6,7 +6,7 @@ set -e
 PACKAGES="
 build-essential cmake ninja-build pkg-config git
 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-libqt6svg6-dev libgl-dev
+qt6-svg-dev libgl-dev
 libzip-dev zipcmp zipmerge ziptool unzip zip
 libqpdf-dev qpdf
 libpoppler-qt6-dev libpoppler-private-dev poppler-utils

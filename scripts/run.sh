@@ -10,7 +10,7 @@ set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --target ardevo
+cmake --build "$root/build" --target ardevo -j "$(nproc)"
 XDG_CONFIG_DIRS="$root/build/etc/xdg${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
 export XDG_CONFIG_DIRS
-exec "$root/build/src/frame/ardevo" "$@"
+exec "$root/build/src/app/ardevo" "$@"

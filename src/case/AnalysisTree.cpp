@@ -1,6 +1,7 @@
 #include "case/AnalysisTree.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -207,6 +208,17 @@ void AnalysisTree::setTarget(QTreeWidgetItem* node)
         viewport()->setCursor(Qt::PointingHandCursor);
     else
         viewport()->unsetCursor();
+}
+
+void AnalysisTree::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        m_delay.stop();
+        reportFocusChange();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void AnalysisTree::mouseMoveEvent(QMouseEvent* event)

@@ -17,6 +17,8 @@
 /// - A change of the focused node is reported by focusedNodeChanged() only after the change
 ///   delay (1000 ms; every further change restarts it); flushFocusChange() reports a pending change
 ///   at once. clearFocusSilently() removes the focus and reports nothing.
+/// - The arrow keys move between the nodes; Enter reports the focused node at once (opening its
+///   page), also when it was reported before.
 class AnalysisTree : public QTreeWidget
 {
     Q_OBJECT
@@ -56,6 +58,7 @@ signals:
     void focusedNodeChanged(QTreeWidgetItem* previous, QTreeWidgetItem* focused);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "case/PageGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -65,4 +66,10 @@ void ListGrid::setModel(QAbstractItemModel* model)
     QTableView::setModel(model);
     if (auto* m = qobject_cast<dataset::DataSetModel*>(model))
         m->bindSelectionModel(selectionModel());
+}
+
+void ListGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    paintEmptyListText(this);
 }

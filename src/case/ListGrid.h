@@ -45,4 +45,8 @@ public:
     /// Shows \a model; for a dataset model also keeps the dataset's cursor and the current row in
     /// step.
     void setModel(QAbstractItemModel* model) override;
+
+protected:
+    /// Without rows the list shows the empty-list hint (paintEmptyListText()).
+    void paintEvent(QPaintEvent* event) override;
 };

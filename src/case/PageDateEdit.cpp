@@ -1,8 +1,15 @@
 #include "case/PageDateEdit.h"
 
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "frame/core/ComponentTexts.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Seams.h"
 
 PageDateEdit::PageDateEdit(QWidget* parent)
     : QDateEdit(parent)
@@ -13,13 +20,77 @@ PageDateEdit::PageDateEdit(QWidget* parent)
     setMaximumDate(QDate(9999, 12, 31));
     setSpecialValueText(QStringLiteral(" "));
     setDate(minimumDate());
-    if (QCalendarWidget* calendar = calendarWidget())
+    if (QCalendarWidget* calendar = calendarWidget()) {
         calendar->installEventFilter(this);
+        // The calendar lays out its navigation bar and month view in a vertical box; the two
+        // buttons go below them.
+        if (auto* column = qobject_cast<QBoxLayout*>(calendar->layout())) {
+            auto* buttons = new QHBoxLayout;
+            buttons->setContentsMargins(4, 2, 4, 4);
+            m_today = new QPushButton(calendar);
+            m_today->setObjectName(QStringLiteral("todayButton"));
+            m_clear = new QPushButton(calendar);
+            m_clear->setObjectName(QStringLiteral("clearButton"));
+            for (QPushButton* b : { m_today, m_clear }) {
+                b->setAutoDefault(false);
+                b->setFocusPolicy(Qt::TabFocus);
+                buttons->addWidget(b);
+            }
+            column->addLayout(buttons);
+            setCalendarButtonTexts();
+            connect(m_today, &QPushButton::clicked, this, [this] {
+                setDate(Oggi());
+                closeCalendar();
+            });
+            connect(m_clear, &QPushButton::clicked, this, [this] {
+                clear();
+                closeCalendar();
+            });
+        }
+    }
 }
 
 PageDateEdit::~PageDateEdit() = default;
 
 void PageDateEdit::clear() { setDate(minimumDate()); }
+
+void PageDateEdit::setCalendarButtonTexts()
+{
+    if (m_today) {
+        m_today->setText(testiComponenti().dateToday);
+        m_clear->setText(testiComponenti().dateClear);
+    }
+}
+
+void PageDateEdit::closeCalendar()
+{
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        if (calendar->window() != window())
+            calendar->window()->hide();
+    }
+}
+
+QString PageDateEdit::dateProblem(const QString& text) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QDate date = QDate::fromString(typed, displayFormat());
+    if (!date.isValid())
+        return testiComponenti().invalidDate;
+    if (date <= minimumDate() || date > maximumDate())
+        return testiComponenti().valueOutOfBounds;
+    return {};
+}
+
+void PageDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    const QString problem = dateProblem(lineEdit()->text());
+    // The editor puts its last date back on leaving.
+    QDateEdit::focusOutEvent(event);
+    if (!problem.isEmpty())
+        QTimer::singleShot(0, this, [problem] { MostraErrore(problem); });
+}
 
 void PageDateEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -52,7 +123,10 @@ void PageDateEdit::keyPressEvent(QKeyEvent* event)
 
 bool PageDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched == calendarWidget() && isEmpty())
-        calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+    if (event->type() == QEvent::Show && watched == calendarWidget()) {
+        if (isEmpty())
+            calendarWidget()->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        setCalendarButtonTexts();
+    }
     return QDateEdit::eventFilter(watched, event);
 }

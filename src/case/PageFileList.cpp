@@ -35,3 +35,9 @@ int PageFileList::fileCount() const { return m_model->rowCount(); }
 QString PageFileList::fileName(int row) const { return m_model->data(m_model->index(row, 0)).toString(); }
 
 QString PageFileList::filePath(int row) const { return m_model->data(m_model->index(row, 1)).toString(); }
+
+void PageFileList::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    paintEmptyListText(this);
+}

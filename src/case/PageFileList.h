@@ -30,6 +30,10 @@ public:
     QString fileName(int row) const;
     QString filePath(int row) const;
 
+protected:
+    /// Without files the list shows the empty-list hint (paintEmptyListText()).
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QStandardItemModel* m_model = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "case/PageGrid.h"
 
+#include "frame/core/ComponentTexts.h"
 #include "platform/dataset/DataSetModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -47,6 +49,25 @@ void setUpPageList(QTableView* view)
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+QString emptyListText(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount(view->rootIndex()) > 0)
+        return {};
+    return testiComponenti().noDataToDisplay;
+}
+
+void paintEmptyListText(QAbstractItemView* view)
+{
+    const QString text = emptyListText(view);
+    if (text.isEmpty())
+        return;
+    QPainter painter(view->viewport());
+    painter.setPen(view->palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = view->viewport()->rect().adjusted(6, 8, -6, -6);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
 PageGrid::PageGrid(QWidget* parent)
     : QTableView(parent)
 {
@@ -76,6 +97,12 @@ void PageGrid::setDataSet(dataset::DataSet* dataSet, const QList<Column>& column
         else
             resizeColumnToContents(c);
     }
+}
+
+void PageGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    paintEmptyListText(this);
 }
 
 QString PageGrid::displayText(int row, int column) const

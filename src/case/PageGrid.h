@@ -14,6 +14,12 @@ class DataSetModel;
 /// at a time; one text line a row; the last column takes the remaining width; Tab leaves the list).
 void setUpPageList(QTableView* view);
 
+/// The hint a list shows while it has no rows (the component text "Nessun record inserito. Premere
+/// il pulsante Appendi [+]."); empty while it has rows or no model.
+QString emptyListText(const QAbstractItemView* view);
+/// Draws emptyListText() at the top of \a view's viewport; call from the view's paintEvent().
+void paintEmptyListText(QAbstractItemView* view);
+
 /// The list of a page's dataset (a grid of the case window, e.g. `cxGridIMMOBILI`): a table view
 /// over a DataSetModel whose current row follows the dataset's cursor both ways. Rows are
 /// read-only in the list (the page's detail group edits the current record) and may be selected
@@ -42,6 +48,9 @@ public:
     void setDataSet(dataset::DataSet* dataSet, const QList<Column>& columns);
     /// The text shown in \a column of view row \a row.
     QString displayText(int row, int column) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     dataset::DataSetModel* m_model = nullptr; // a child

@@ -2,7 +2,6 @@
 // commands on the list of the page shown.
 
 #include "case/ActionShortcutScope.h"
-#include "case/CaseImportHooks.h"
 #include "case/CaseDialogs.h"
 #include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
@@ -265,7 +264,7 @@ void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
 
 dataset::DataSet* TPraticaForm::subjectClipboard() const
 {
-    return m_subjectClipboard ? m_subjectClipboard.data() : sharedSubjectClipboard();
+    return m_context.SOGGETTICOPIA ? m_context.SOGGETTICOPIA : sharedSubjectClipboard();
 }
 
 // --- Editing commands -----------------------------------------------------------------------------
@@ -566,26 +565,22 @@ void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { caseaction
 void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
 {
-    const CaseImportHooks& hooks = caseImportHooks();
-    if (!hooks.importSurveyPdf) {
+    Q_UNUSED(Sender);
+    if (!m_context.importSurveyPdf) {
         caseactions::AzioneNonDisponibile();
         return;
     }
-    auto* action = qobject_cast<QAction*>(Sender);
-    QString cFileName = action ? action->statusTip() : QString();
-    if (cFileName.isEmpty()) {
-        // The main window's survey dialog.
-        FileDialogRequest request;
-        request.folder = Settaggi::cDocumentiPath;
-        request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
-        request.defaultSuffix = u"PDF"_s;
-        request.parent = this;
-        cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    }
+    // The main window's survey dialog; the action's hint is no file name for this action.
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
+    request.defaultSuffix = u"PDF"_s;
+    request.parent = this;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
     if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
         return;
     repaint();
-    hooks.importSurveyPdf(*this, cFileName, false);
+    m_context.importSurveyPdf(surveyImportTarget(), cFileName, false);
 }
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }

@@ -4,6 +4,8 @@
 #include <QBrush>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPixmap>
@@ -12,6 +14,7 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
@@ -20,6 +23,7 @@
 #include "frame/core/ComponentTexts.h"
 #include "frame/core/DefaultSetup.h"
 #include "frame/core/FolderSettings.h"
+#include "frame/core/KeyboardLocks.h"
 #include "frame/core/OpzioniValuta.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineFile.h"
@@ -38,6 +42,34 @@ const QString kTitolo = QStringLiteral("Ardevo");
 const QString kVersione = QStringLiteral("v. 1.01b");
 constexpr int kSplashMs = 2000;
 constexpr int kTimerOpenMs = 100;
+
+// Shows the lock keys' state in the keyboard panel from the key events of the main window, case
+// windows included (they live inside it).
+class KeyboardPanel : public QObject
+{
+public:
+    explicit KeyboardPanel(QLabel* panel)
+        : QObject(panel)
+        , m_panel(panel)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            m_locks = keyboardLocksAfterKey(
+                key->nativeModifiers(), key->key(), event->type() == QEvent::KeyPress, m_locks);
+            m_panel->setText(keyboardLocksText(m_locks));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* m_panel;
+    KeyboardLocks m_locks;
+};
 
 } // namespace
 
@@ -65,6 +97,8 @@ TMainForm::TMainForm(const QStringList& argomenti, QWidget* parent)
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kTitolo);
+    // The case windows inside take the program's icon from here.
+    setWindowIcon(QIcon(QStringLiteral(":/ardevo/ardevo.png")));
 
     const QPixmap splashPicture(QStringLiteral(":/ardevo/splash.png"));
     if (!splashPicture.isNull()) {
@@ -114,7 +148,6 @@ void TMainForm::FormCreate()
 {
     // The hint and active-form hooks and the companion program's messages belong to the
     // window's commands and are connected there.
-    nMdiChilds = 0;
 
     if (SeparatoriUguali())
         MostraMessaggio(AvvisoSeparatori());
@@ -151,6 +184,8 @@ void TMainForm::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(new KeyboardPanel(m_keysLabel));
     FormShow();
     if (!m_terminata)
         FormShowComandi();

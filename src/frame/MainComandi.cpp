@@ -2,11 +2,14 @@
 // window list and tiling, forwarding to the case window, the file-driven submenus, the companion
 // program's answers and the service entries.
 
+#include "frame/AboutForm.h"
 #include "frame/CaseWindow.h"
+#include "frame/DBBrowser.h"
 #include "frame/FileDialogs.h"
+#include "frame/Impostazioni.h"
+#include "frame/InfoSistemaForm.h"
 #include "frame/InputBox.h"
 #include "frame/Main.h"
-#include "frame/MainServices.h"
 #include "frame/MinimalCaseWindow.h"
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/core/FolderSettings.h"
@@ -29,7 +32,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,12 +52,6 @@ namespace {
 
 const char* const kDescrizione = "descrizione";
 const QString kFiltroDocumenti = QStringLiteral("Documenti Ardevo (*.KR6 *.kr6)");
-
-TMainForm::CaseWindowFactory& caseWindowFactory()
-{
-    static TMainForm::CaseWindowFactory factory;
-    return factory;
-}
 
 /// The hourglass for the life of the object (only with a screen to show it on).
 class WaitCursor
@@ -91,7 +87,7 @@ template <typename Function, typename... Args> void call(const Function& functio
     if (function)
         function(std::forward<Args>(args)...);
     else
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
+        MostraFunzioneNonDisponibile();
 }
 
 bool isTextEditor(const QWidget* widget)
@@ -102,13 +98,22 @@ bool isTextEditor(const QWidget* widget)
 
 } // namespace
 
-MainServices& mainServices()
+void TMainForm::setCaseWindowFactory(CaseWindowFactory factory, CaseContext context)
 {
-    static MainServices services;
-    return services;
+    m_caseWindowFactory = std::move(factory);
+    m_caseContext = std::move(context);
 }
 
-void TMainForm::setCaseWindowFactory(CaseWindowFactory factory) { caseWindowFactory() = std::move(factory); }
+CaseContext TMainForm::caseContext() const
+{
+    CaseContext context = m_caseContext;
+    context.COMUNI = ClientDataSetCOMUNI;
+    context.COMUNIFORLOOKUP = ClientDataSetCOMUNIFORLOOKUP;
+    context.UFFICI = ClientDataSetUFFICI;
+    context.QUALITATERRENI = ClientDataSetQUALITATERRENI;
+    context.SOGGETTICOPIA = ClientDataSetSOGGETTICOPIA;
+    return context;
+}
 
 // --- Life of the window -------------------------------------------------------------------------
 
@@ -130,42 +135,37 @@ void TMainForm::FormCreateComandi()
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
     }
 
-    MainServices& s = mainServices();
-    on("btnImpostazioni", [this, &s] {
-        call(s.MostraImpostazioni);
-        QString errore;
-        if (!CaricaOpzioniValuta(&errore))
-            MostraErrore(errore);
-    });
-    on("btnInfoSistema", [this, &s] { call(s.MostraInfoSistema); });
-    on("btnDatabaseBrowser", [this, &s] {
+    on("btnImpostazioni", [this] { btnImpostazioniClick(); });
+    on("btnInfoSistema", [this] { MostraInfoSistema(this); });
+    on("btnDatabaseBrowser", [this] {
         CaseWindow* pratica = casoAttivo();
-        call(s.MostraDBBrowser, pratica ? pratica->cArchivioPath : QString());
+        MostraDBBrowser(pratica ? pratica->cArchivioPath : QString(), this);
     });
+    on("btnAbout", [this] { MostraAbout(this); });
+    // The support services come with their work; until then each says so.
+    for (const char* name : { "btnAssistenza", "btnAssistenzaRemota" })
+        on(name, [] { MostraFunzioneNonDisponibile(); });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
     on("brnFinestreVerticali", [this] { brnFinestreVerticaliClick(); });
     on("btnFinestreCascata", [this] { btnFinestreCascataClick(); });
     on("btnHelp", [this] { btnHelpClick(); });
-    on("btnAbout", [this, &s] { call(s.MostraAbout); });
-    on("btnCreaNuovoTestoBase", [this, &s] {
-        if (!s.MostraSelezioneTestoBase) {
-            call(s.MostraSelezioneTestoBase);
+    on("btnCreaNuovoTestoBase", [this] {
+        if (!m_services.MostraSelezioneTestoBase) {
+            MostraFunzioneNonDisponibile();
             return;
         }
-        const QString testo = s.MostraSelezioneTestoBase();
+        const QString testo = m_services.MostraSelezioneTestoBase();
         if (EsisteFile(testo))
-            call(s.MostraModificaTestiBase, testo);
+            call(m_services.MostraModificaTestiBase, testo);
     });
     on("btnCreaNuovoSchemaSuperfici", [this] { btnCreaNuovoSchemaSuperficiClick(); });
-    on("btnComuniZoneUrbanistiche", [this, &s] { call(s.MostraTabellaComuni); });
-    on("btnCRITERISUP", [this, &s] { call(s.MostraTabellaCriteriSuperfici, QString()); });
-    on("btnServitu", [this, &s] { call(s.MostraTabellaServitu); });
-    on("btnAltraDocumentazione", [this, &s] { call(s.MostraTabellaAltraDocumentazione); });
-    on("btnVincoli", [this, &s] { call(s.MostraTabellaVincoli); });
-    on("btnTabellaProfessionisti", [this, &s] { call(s.MostraTabellaProfessionisti); });
-    on("btnAssistenza", [this, &s] { call(s.MostraAssistenza); });
-    on("btnAssistenzaRemota", [this, &s] { call(s.AvviaAssistenzaRemota); });
+    on("btnComuniZoneUrbanistiche", [this] { call(m_services.MostraTabellaComuni); });
+    on("btnCRITERISUP", [this] { call(m_services.MostraTabellaCriteriSuperfici, QString()); });
+    on("btnServitu", [this] { call(m_services.MostraTabellaServitu); });
+    on("btnAltraDocumentazione", [this] { call(m_services.MostraTabellaAltraDocumentazione); });
+    on("btnVincoli", [this] { call(m_services.MostraTabellaVincoli); });
+    on("btnTabellaProfessionisti", [this] { call(m_services.MostraTabellaProfessionisti); });
     on("btnUltimeNovita", [this] { apriPaginaWeb(QStringLiteral("ReleaseNotesUrl")); });
     on("btnConsultaFAQ", [this] { apriPaginaWeb(QStringLiteral("FaqUrl")); });
     on("btnManuale", [this] { apriPaginaWeb(QStringLiteral("ManualUrl")); });
@@ -206,7 +206,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     const QList<CaseWindow*> windows = btnWindows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         (*it)->chiudi();
-    if (nMdiChilds > 0) {
+    if (nMdiChilds() > 0) {
         event->ignore();
         return;
     }
@@ -236,6 +236,8 @@ void TMainForm::ShowHint(const QString& hint)
 }
 
 // --- Case windows -------------------------------------------------------------------------------
+
+int TMainForm::nMdiChilds() const { return int(btnWindows().size()); }
 
 QList<CaseWindow*> TMainForm::btnWindows() const
 {
@@ -282,11 +284,13 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
     m_copertura->show();
     m_copertura->raise();
 
-    CaseWindow* pratica = caseWindowFactory() ? caseWindowFactory()() : new MinimalCaseWindow;
+    CaseWindow* pratica = m_caseWindowFactory ? m_caseWindowFactory(caseContext()) : new MinimalCaseWindow;
     pratica->cArchivioPath = folder;
     pratica->cNomeFilePraticaKR = cFileName;
     pratica->setWindowTitle(documentCaption(cFileName));
-    pratica->setSubjectClipboard(ClientDataSetSOGGETTICOPIA);
+    connect(pratica, &CaseWindow::saveRequested, this,
+        [this, pratica](bool saveAs) { btnSalvaClick(pratica, saveAs); });
+    connect(pratica, &CaseWindow::documentReady, this, &TMainForm::nascondiCopertura);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(pratica);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -308,7 +312,7 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
 
 void TMainForm::btnNuovoClick()
 {
-    m_nomeNuovoDocumento = maincommands::newDocumentPath(Settaggi::cDataPath, nMdiChilds);
+    m_nomeNuovoDocumento = maincommands::newDocumentPath(Settaggi::cDataPath, nMdiChilds());
     btnApriClick(azione(QStringLiteral("btnNuovo")));
 }
 
@@ -445,7 +449,7 @@ void TMainForm::btnEsciClick()
 
 void TMainForm::btnCallTrafficatorClick(QObject* Sender)
 {
-    if (nMdiChilds <= 0 || !Sender)
+    if (nMdiChilds() <= 0 || !Sender)
         return;
     CaseWindow* pratica = casoAttivo();
     if (!pratica)
@@ -464,8 +468,8 @@ void TMainForm::WndProcPrincipale(companion::Answer answer)
     const bool mainActive = !m_ultimaFinestraAttiva || m_ultimaFinestraAttiva == this;
     if (pratica && mainActive)
         pratica->ImportaDatiDaZeltStudioTecnico(answer);
-    else if (mainServices().ImportaProfessionistiDaZeltStudioTecnico)
-        mainServices().ImportaProfessionistiDaZeltStudioTecnico();
+    else if (m_services.ImportaProfessionistiDaZeltStudioTecnico)
+        m_services.ImportaProfessionistiDaZeltStudioTecnico();
 }
 
 // --- Recent documents and window list -----------------------------------------------------------
@@ -557,10 +561,10 @@ void TMainForm::AggiungiMenu(QMenu* Sender, const QString& cPath, const QString&
         const QString path = entry.path;
         if (Sender == m_menuModificaTestiBase)
             connect(action, &QAction::triggered, this,
-                [this, path] { call(mainServices().MostraModificaTestiBase, path); });
+                [this, path] { call(m_services.MostraModificaTestiBase, path); });
         else if (Sender == m_menuModificaSchemiSuperfici)
             connect(action, &QAction::triggered, this,
-                [this, path] { call(mainServices().MostraTabellaCriteriSuperfici, path); });
+                [this, path] { call(m_services.MostraTabellaCriteriSuperfici, path); });
         else
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
         Sender->addAction(action);
@@ -599,14 +603,39 @@ void TMainForm::btnCreaNuovoSchemaSuperficiClick()
     if (!surfaceschemes::copyTemplate(schema, &errore))
         MostraErrore(errore);
     if (EsisteFile(schema)) {
-        call(mainServices().MostraTabellaCriteriSuperfici, schema);
+        call(m_services.MostraTabellaCriteriSuperfici, schema);
         AggiungiMenu(m_menuModificaSchemiSuperfici, surfaceschemes::folder(), QStringLiteral("CDS"));
     }
 }
 
+// --- Settings --------------------------------------------------------------------------------------
+
+void TMainForm::btnImpostazioniClick()
+{
+    ImpostazioniContext context;
+    context.comuniForLookup = ClientDataSetCOMUNIFORLOOKUP;
+    context.tabelle.comuni = ClientDataSetCOMUNI;
+    context.tabelle.uffici = ClientDataSetUFFICI;
+    if (MostraImpostazioni(context, this)) {
+        // A new folder of case documents is where the open and save dialogs start from now on.
+        m_cartellaInizialeApri = Settaggi::cDataPath;
+        m_cartellaSalva = Settaggi::cDataPath;
+    }
+    QString errore;
+    if (!CaricaOpzioniValuta(&errore))
+        MostraErrore(errore);
+}
+
 // --- Help, web pages, updates -------------------------------------------------------------------
 
-void TMainForm::btnHelpClick() { ApriFileAssociato(m_fileAiuto); }
+void TMainForm::btnHelpClick()
+{
+    if (!QFileInfo::exists(m_fileAiuto)) {
+        MostraErrore(QStringLiteral("Impossibile avviare il file\r\nFile non trovato: ") + m_fileAiuto);
+        return;
+    }
+    ApriFileAssociato(m_fileAiuto);
+}
 
 void TMainForm::apriPaginaWeb(const QString& settingName)
 {
@@ -618,13 +647,16 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
         MostraMessaggio(QStringLiteral("Indirizzo della pagina non impostato"));
         return;
     }
-    const auto& open = mainServices().ApriPaginaWeb;
-    if (!(open ? open(url) : QDesktopServices::openUrl(url)))
+    if (!ShellOpenSeam::instance().openUrl(url))
         MostraErrore(QStringLiteral("Impossibile aprire la pagina ") + address);
 }
 
 void TMainForm::btnRicercaAggiornamentiInternetClick()
 {
+    if (!kRicercaAggiornamentiDisponibile) {
+        MostraFunzioneNonDisponibile();
+        return;
+    }
     const QString risultato = RicercaAggiornamenti(false, this);
     if (risultato.isEmpty())
         return;

@@ -1,9 +1,13 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace dataset;
 
@@ -148,6 +152,56 @@ void BM_DeleteAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond);
+
+// Deleting every row against loading the same rows. Both sides start from the same packet of
+// 50,000 subjects: "load" takes the rows into a new dataset (and, for the indexed case, sorts
+// them), "delete" then removes every row one deleteRecord() at a time from the first, with the
+// change log kept. Reported: delete time / load time over the repetitions (min, median, max).
+void deleteAgainstLoad(benchmark::State& state, bool indexed)
+{
+    static const DataPacket big = [] {
+        DataPacket p = packet();
+        const qsizetype base = p.rows.size();
+        const int idunico = 3;
+        for (qsizetype copy = 1; p.rows.size() < 50000; ++copy) {
+            for (qsizetype i = 0; i < base && p.rows.size() < 50000; ++i) {
+                QVariantList row = p.rows.at(i);
+                row[idunico] = qlonglong(copy * base + i + 1);
+                p.rows.append(row);
+            }
+        }
+        p.autoIncValue = p.rows.size() + 1;
+        return p;
+    }();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        DataSet ds;
+        ds.fromPacket(big);
+        if (indexed)
+            ds.setIndexFieldNames("TIPO;COGNOME-RAGSOC;NOME;IDUNICO");
+        ds.first();
+        const qint64 load = timer.nsecsElapsed();
+        timer.restart();
+        while (!ds.isEmpty())
+            ds.deleteRecord();
+        const qint64 remove = timer.nsecsElapsed();
+        benchmark::DoNotOptimize(ds.changeCount());
+        ratios.push_back(double(remove) / double(std::max<qint64>(load, 1)));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["rows"] = double(big.rows.size());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+
+void BM_DeleteAllAgainstLoad(benchmark::State& state) { deleteAgainstLoad(state, false); }
+BENCHMARK(BM_DeleteAllAgainstLoad)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+void BM_DeleteAllAgainstLoadIndexed(benchmark::State& state) { deleteAgainstLoad(state, true); }
+BENCHMARK(BM_DeleteAllAgainstLoadIndexed)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 

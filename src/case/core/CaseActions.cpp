@@ -125,6 +125,6 @@ int actionNumber(const QString& name)
 
 bool isPlaceholder(const CaseAction& action) { return action.name.startsWith(QLatin1String("ActionLIBERA")); }
 
-void AzioneNonDisponibile() { MostraMessaggio(kTestoNonDisponibile); }
+void AzioneNonDisponibile() { MostraFunzioneNonDisponibile(); }
 
 } // namespace caseactions

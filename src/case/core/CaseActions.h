@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "frame/core/RoutineMessaggi.h"
+
 /// \file
 /// The numbered actions of the case window (`ActionList1`), as data.
 ///
@@ -47,7 +49,7 @@ int actionNumber(const QString& name);
 bool isPlaceholder(const CaseAction& action);
 
 /// The notice shown by an action whose subject is not part of the program yet.
-inline const QString kTestoNonDisponibile = QStringLiteral("Funzione non ancora disponibile");
+using ::kTestoNonDisponibile;
 
 /// Shows kTestoNonDisponibile in an information box (MostraMessaggio()).
 void AzioneNonDisponibile();

@@ -70,6 +70,8 @@ void MostraMessaggio(const QString& text)
     ask(MessageKind::Information, text, { MessageButton::Ok }, MessageButton::Ok);
 }
 
+void MostraFunzioneNonDisponibile() { MostraMessaggio(kTestoNonDisponibile); }
+
 void MostraErrore(const QString& text)
 {
     ask(MessageKind::Error, text, { MessageButton::Ok }, MessageButton::Ok, true);

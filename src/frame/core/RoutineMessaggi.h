@@ -67,6 +67,11 @@ QString conFinalePunteggiato(const QString& text);
 
 /// Information box, OK.
 void MostraMessaggio(const QString& text);
+
+/// The notice of a command whose subject is not part of the program yet (the box adds the ".").
+inline const QString kTestoNonDisponibile = QStringLiteral("Funzione non ancora disponibile");
+/// Shows kTestoNonDisponibile in an information box.
+void MostraFunzioneNonDisponibile();
 /// Error box, OK, after the default sound.
 void MostraErrore(const QString& text);
 /// Confirmation with OK and Cancel: true only for OK.

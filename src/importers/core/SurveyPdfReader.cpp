@@ -286,7 +286,7 @@ void SurveyRules::buildingUnit(qsizetype i, const QString& sheet)
             // The whole text of the run, commas included ("5,5 vani").
             QString s = line.mid(line.indexOf(QLatin1String(",\"")) + 2);
             s = s.mid(s.indexOf(QLatin1String("\",")) + 2);
-            s.remove(QLatin1Char('"'));
+            s = SurveyTextTerms::withoutQuotes(s);
             if (row.CONSISTENZA.isEmpty())
                 row.CONSISTENZA = s;
         } else if (col(k, 3, 500, 517)) {
@@ -318,8 +318,7 @@ void SurveyRules::addressCell(qsizetype k)
     const QStringList f = SurveyTextTerms::fields(line);
     if (f.size() > 6) {
         // A text with a comma was split; join its first two pieces again.
-        a = f.at(5).trimmed() + QLatin1String(", ") + f.at(6).trimmed();
-        a.remove(QLatin1Char('"'));
+        a = SurveyTextTerms::withoutQuotes(f.at(5).trimmed() + QLatin1String(", ") + f.at(6).trimmed());
     }
     if (!lVariazione && a.startsWith(QLatin1String("VARIAZIONE")))
         lVariazione = true;

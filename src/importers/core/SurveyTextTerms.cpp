@@ -116,8 +116,7 @@ QString SurveyTextTerms::incomeText(QStringView line) const
     const qsizetype p = line.indexOf(QLatin1String("Euro"));
     if (p < 0)
         return QString();
-    QString t = line.mid(p + 5, 99).toString();
-    t.remove(QLatin1Char('"'));
+    QString t = withoutQuotes(line.mid(p + 5, 99).toString());
     t.remove(QLatin1Char('.'));
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0)
@@ -170,9 +169,14 @@ QString SurveyTextTerms::value(QStringView line)
     if (end == 0)
         return QString();
     const qsizetype comma = line.lastIndexOf(QLatin1Char(','), end - 1);
-    QString v = line.mid(comma + 1, end - comma - 1).toString();
-    v.remove(QLatin1Char('"'));
-    return v;
+    return withoutQuotes(line.mid(comma + 1, end - comma - 1).toString());
+}
+
+QString SurveyTextTerms::withoutQuotes(QString text)
+{
+    text.remove(QLatin1String("\\\""));
+    text.remove(QLatin1Char('"'));
+    return text;
 }
 
 QString SurveyTextTerms::upper(QStringView text)

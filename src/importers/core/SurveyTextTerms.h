@@ -61,8 +61,11 @@ public:
 
     /// The fields of a line: split at every comma, empty pieces dropped.
     static QStringList fields(QStringView line);
-    /// The value of a line: its last field with every '"' removed; empty for an empty line.
+    /// The value of a line: its last field without quotes (withoutQuotes()); empty for an empty line.
     static QString value(QStringView line);
+    /// \a text with every '"' removed, together with the backslash that escapes a quote inside a
+    /// run's text (`\"DEL CORSO\"` gives `DEL CORSO`).
+    static QString withoutQuotes(QString text);
     /// Upper case one character at a time, so that an index into the result is an index into the text.
     static QString upper(QStringView text);
     /**

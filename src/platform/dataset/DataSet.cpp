@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct IndexData
     bool built = false;
     /// \c sorted is the stable sort of the physical order, not changed since.
     bool pristine = false;
-    std::vector<Record*> sorted;
+    // A deque: deleting rows in key order takes them from the front.
+    std::deque<Record*> sorted;
 
     bool unique() const { return def.options.testAnyFlags(IndexOption::Primary | IndexOption::Unique); }
     QString label() const { return def.name.isEmpty() ? def.fields : def.name; }
@@ -82,7 +84,16 @@ public:
     DataSetState state = DataSetState::Inactive;
     bool readOnly = false;
 
-    std::vector<RecordPtr> physical;
+    // Deleted records leave \c physical lazily: deleteRecord() only marks them (Record::erased)
+    // and settle() removes them all in one pass before anything else reads the list, so that
+    // deleting many rows costs no more than one pass. Const readers settle too, hence mutable.
+    mutable std::vector<RecordPtr> physical;
+    struct PendingDelete
+    {
+        size_t logIndex; ///< the Delete entry of the change log, or npos when none was written
+        size_t slot; ///< the record's place in \c physical while marked
+    };
+    mutable std::vector<PendingDelete> pendingDeletes;
     /// The records of \c physical by id; made on first use after a load (most loaded tables are
     /// never asked for one).
     mutable QHash<quint64, Record*> byId;
@@ -109,7 +120,8 @@ public:
     detail::FilterExpression filter;
     bool filterBound = false;
 
-    std::vector<Record*> view;
+    // A deque: deleting every row from the first one takes them from the front.
+    std::deque<Record*> view;
     int cur = -1;
     bool bof = true;
     bool eof = true;
@@ -121,7 +133,7 @@ public:
     int returnRow = -1;
 
     bool logChanges = true;
-    std::vector<LogEntry> log;
+    mutable std::vector<LogEntry> log; // settle() fills in the positions of pending deletes
 
     int disableCount = 0;
     const QVariantList* readOverride = nullptr;
@@ -131,6 +143,50 @@ public:
     int fieldCount() const { return int(fields.size()); }
     bool editing() const { return state == DataSetState::Edit || state == DataSetState::Insert; }
     bool notifying() const { return disableCount == 0; }
+
+    // ---- lazy deletion
+
+    // The place of \a r in \c physical, marked records included (a deleted-but-unsettled list).
+    size_t slotOf(const Record* r) const
+    {
+        if (r->slot < physical.size() && physical[r->slot].get() == r)
+            return r->slot;
+        for (size_t i = 0; i < physical.size(); ++i)
+            physical[i]->slot = i;
+        return r->slot < physical.size() && physical[r->slot].get() == r ? r->slot : physical.size();
+    }
+
+    // Removes the records marked by deleteRecord() from \c physical, and gives each one's change
+    // log entry its position as it was when the record was deleted (what undo puts it back at).
+    void settle() const
+    {
+        if (pendingDeletes.empty())
+            return;
+        // Position at deletion = slot minus the marked slots before it deleted earlier; a
+        // Fenwick tree counts them.
+        std::vector<quint32> earlier(physical.size() + 1, 0);
+        for (const PendingDelete& p : pendingDeletes) {
+            size_t before = 0;
+            for (size_t i = p.slot; i > 0; i &= i - 1)
+                before += earlier[i];
+            if (p.logIndex < log.size())
+                log[p.logIndex].physicalPos = p.slot - before;
+            for (size_t i = p.slot + 1; i < earlier.size(); i += i & (~i + 1))
+                ++earlier[i];
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < physical.size(); ++i) {
+            if (physical[i]->erased) {
+                physical[i]->erased = false;
+                continue;
+            }
+            if (kept != i)
+                physical[kept] = std::move(physical[i]);
+            ++kept;
+        }
+        physical.resize(kept);
+        pendingDeletes.clear();
+    }
 
     void checkActive() const
     {
@@ -290,12 +346,13 @@ public:
                         keyViolation(ix);
                 }
             }
-            ix.sorted = std::move(ready->second);
+            ix.sorted.assign(ready->second.begin(), ready->second.end());
             readyOrders.erase(ready);
             ix.built = true;
             ix.pristine = true;
             return;
         }
+        settle();
         std::vector<Record*> sorted;
         sorted.reserve(physical.size());
         for (const RecordPtr& r : physical)
@@ -344,7 +401,7 @@ public:
                 }
             }
         }
-        ix.sorted = std::move(sorted);
+        ix.sorted.assign(sorted.begin(), sorted.end());
         ix.built = true;
         ix.pristine = true;
     }
@@ -366,6 +423,7 @@ public:
     void takeOrders(const DataSetPrivate& donor, const std::vector<RecordPtr>& records)
     {
         readyOrders.clear();
+        donor.settle();
         if (donor.physical.size() != records.size())
             return;
         bool marked = false;
@@ -390,8 +448,8 @@ public:
 
     bool maintained(const IndexData& ix) const { return &ix == activeIndex || ix.unique(); }
 
-    static std::vector<Record*>::iterator findIn(
-        std::vector<Record*>& sorted, const QList<KeyPart>& parts, Record* r)
+    static std::deque<Record*>::iterator findIn(
+        std::deque<Record*>& sorted, const QList<KeyPart>& parts, Record* r)
     {
         auto it
             = std::lower_bound(sorted.begin(), sorted.end(), r, [&parts](const Record* e, const Record* key) {
@@ -515,16 +573,15 @@ public:
 
     void rebuildView()
     {
+        settle();
         view.clear();
         if (activeIndex) {
             buildIndex(*activeIndex);
-            view.reserve(activeIndex->sorted.size());
             for (Record* r : activeIndex->sorted) {
                 if (visible(*r))
                     view.push_back(r);
             }
         } else {
-            view.reserve(physical.size());
             for (const RecordPtr& r : physical) {
                 if (passesFilter(r->values))
                     view.push_back(r.get());
@@ -600,6 +657,7 @@ public:
 
     size_t physicalIndexOf(const Record* r) const
     {
+        settle();
         for (size_t i = 0; i < physical.size(); ++i) {
             if (physical[i].get() == r)
                 return i;
@@ -610,6 +668,7 @@ public:
     const QHash<quint64, Record*>& recordsById() const
     {
         if (!byIdMade) {
+            settle();
             byId.reserve(qsizetype(physical.size()));
             for (const RecordPtr& r : physical)
                 byId.insert(r->id, r.get());
@@ -651,6 +710,7 @@ public:
 
     Record* revert(const LogEntry& entry)
     {
+        settle();
         Record* r = entry.record.get();
         switch (entry.kind) {
         case ChangeKind::Insert:
@@ -679,6 +739,7 @@ public:
 
     qint64 highestAutoInc() const
     {
+        settle();
         qint64 high = 0;
         for (const auto& f : fields) {
             if (!f->isAutoInc())
@@ -884,6 +945,7 @@ void DataSet::redefineField(const QString& name, const FieldDef& def)
     if (other >= 0 && other != i)
         fail(Kind::Definition, QStringLiteral("Campo '%1' duplicato").arg(newDef.name));
 
+    d->settle();
     std::vector<QVariant> converted;
     converted.reserve(d->physical.size());
     for (const RecordPtr& r : d->physical)
@@ -983,6 +1045,7 @@ void DataSet::close()
     d->buffer.clear();
     d->modified = false;
     d->view.clear();
+    d->settle();
     d->physical.clear();
     d->clearIds();
     d->log.clear();
@@ -1015,6 +1078,7 @@ void DataSet::emptyDataSet()
         cancel();
     d->aboutToReset();
     d->view.clear();
+    d->settle();
     d->physical.clear();
     d->clearIds();
     d->log.clear();
@@ -1040,6 +1104,7 @@ DataPacket DataSet::toPacket() const
 {
     DataPacket packet;
     packet.fields = fieldDefs();
+    d->settle();
     packet.rows.reserve(qsizetype(d->physical.size()));
     for (const RecordPtr& r : d->physical)
         packet.rows.append(r->values);
@@ -1408,6 +1473,7 @@ void DataSet::post()
         RecordPtr r = std::move(d->pending);
         r->values = std::move(values);
         r->valuesChanged();
+        d->settle();
         size_t at = d->physical.size();
         if (!d->activeIndex && d->insertBeforeId != 0) {
             if (Record* before = d->recordById(d->insertBeforeId))
@@ -1505,14 +1571,19 @@ void DataSet::deleteRecord()
     Record* r = d->view[size_t(row)];
     if (d->notifying())
         emit viewRowsAboutToBeRemoved(row, row);
-    const size_t pos = d->physicalIndexOf(r);
-    RecordPtr keep = d->physical[pos];
+    const size_t slot = d->slotOf(r);
     d->indexRemove(r);
     d->idRemoved(r);
-    d->physical.erase(d->physical.begin() + qsizetype(pos));
     d->view.erase(d->view.begin() + row);
-    if (d->logChanges)
-        d->log.push_back({ ChangeKind::Delete, keep, {}, pos });
+    size_t logIndex = std::numeric_limits<size_t>::max();
+    if (slot < d->physical.size()) {
+        if (d->logChanges) {
+            logIndex = d->log.size();
+            d->log.push_back({ ChangeKind::Delete, d->physical[slot], {}, slot });
+        }
+        r->erased = true;
+        d->pendingDeletes.push_back({ logIndex, slot });
+    }
     d->state = DataSetState::Browse;
     d->buffer.clear();
     d->modified = false;
@@ -1872,6 +1943,7 @@ bool DataSet::undoLastChange(bool followChange)
         cancel();
     if (d->log.empty())
         return false;
+    d->settle();
     const LogEntry entry = std::move(d->log.back());
     d->log.pop_back();
     const Record* keep = d->currentRecord();
@@ -1902,6 +1974,7 @@ void DataSet::cancelUpdates()
         return;
     const Record* keep = d->currentRecord();
     const int oldRow = d->cur;
+    d->settle();
     std::vector<LogEntry> entries = std::move(d->log);
     d->log.clear();
     d->aboutToReset();
@@ -1918,7 +1991,11 @@ void DataSet::cancelUpdates()
         emit afterScroll();
 }
 
-void DataSet::mergeChangeLog() { d->log.clear(); }
+void DataSet::mergeChangeLog()
+{
+    d->settle();
+    d->log.clear();
+}
 
 // ---- controls
 

@@ -21,6 +21,10 @@ struct Record : std::enable_shared_from_this<Record>
     quint64 id = 0;
     /// Scratch number for one operation over many records (its position in a list).
     mutable quint32 mark = 0;
+    /// Where the record last was in its dataset's physical list (a hint, checked before use).
+    mutable size_t slot = 0;
+    /// Deleted, still in the physical list until the dataset compacts it.
+    mutable bool erased = false;
 
     /// Collation keys of text values, made on first comparison and dropped when values change.
     mutable std::unique_ptr<std::vector<std::optional<QCollatorSortKey>>> sortKeys;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -364,7 +365,11 @@ QByteArray writeXmlPacket(const DataPacket& packet, PacketFormat format)
     for (const FieldDef& field : packet.fields)
         writeField(w, field);
     w.raw("</FIELDS><PARAMS");
-    w.attribute("AUTOINCVALUE", QByteArray::number(packet.autoIncValue));
+    // The counter means something only to a table with an auto-increment field.
+    const bool hasAutoInc = std::any_of(packet.fields.cbegin(), packet.fields.cend(),
+        [](const FieldDef& field) { return field.type == FieldType::AutoInc; });
+    if (hasAutoInc)
+        w.attribute("AUTOINCVALUE", QByteArray::number(packet.autoIncValue));
     for (const auto& [name, value] : packet.params) {
         const bool reserved = name.compare(QLatin1String("AUTOINCVALUE"), Qt::CaseInsensitive) == 0
             || name.compare(QLatin1String("CHANGE_LOG"), Qt::CaseInsensitive) == 0

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
+        setCaseWindows([](const CaseContext& context) { return new TPraticaForm(context); });
     }
 
     /// A new case ("Nuovo documento") in its case window.

@@ -201,9 +201,10 @@ TEST_P(EmptyCaseFile, IsTheUtf8PacketOfItsLayout)
     }
     const bool hasAutoInc = std::any_of(expected.cbegin(), expected.cend(),
         [](const CatalogueField& f) { return f.code == QLatin1String("AI"); });
-    if (hasAutoInc) {
+    if (hasAutoInc)
         EXPECT_EQ(parsed.params.value("AUTOINCVALUE").toString(), kAutoInc.value(fileName, "1"));
-    }
+    else
+        EXPECT_FALSE(parsed.params.hasAttribute("AUTOINCVALUE")); // DATI, PROFESSIONISTA, ...
 }
 
 TEST_P(EmptyCaseFile, ReadsBackWithTheSchemaFields)

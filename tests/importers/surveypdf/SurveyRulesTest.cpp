@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurveyRule,
             kFabbricati
                 + QList<Run> { { 38, "1" }, { 116, "5" }, { 32, "INDIRIZZO" }, { 100, "VIA ROMA 1" } },
             { "CATASTO=CF | COMUNE=SANGIORGIO | FOGLIO=5 | UBICAZIONE=[VIA ROMA 1]" } },
+        RuleCase { "quotes_in_an_address_leave_no_backslash",
+            kFabbricati
+                + QList<Run> { { 38, "1" }, { 116, "5" }, { 562, "VIA \"DEL CORSO\", 5;" }, { 562, "Piano \"T\";" } },
+            { "CATASTO=CF | COMUNE=SANGIORGIO | FOGLIO=5 | UBICAZIONE=[VIA DEL CORSO, 5 Piano T]" } },
         RuleCase { "address_pieces_are_joined_until_variazione",
             kFabbricati
                 + QList<Run> { { 38, "1" }, { 116, "5" }, { 562, "VIA ROMA n. 1;" }, { 562, "Piano 2;" },

@@ -121,6 +121,9 @@ TEST_P(PacketCodec, RoundTrips)
     if (form != PacketFormat::Binary && c.value.metaType() == QMetaType::fromType<QByteArray>()
         && c.value.toByteArray().isEmpty())
         expected.rows[0][0] = QVariant();
+    // XML carries the counter only for a table with an auto-increment field.
+    if (form != PacketFormat::Binary && c.field.type != FieldType::AutoInc)
+        expected.autoIncValue = 1;
     expectSamePacket(back, expected);
 }
 
@@ -160,6 +163,21 @@ TEST(XmlWriter, WritesTheEnvelopeOfAnEmptyList)
             R"(</FIELDS><PARAMS AUTOINCVALUE="1"/></METADATA><ROWDATA></ROWDATA></DATAPACKET>)"));
     EXPECT_TRUE(writePacket(packet, PacketFormat::XmlPlain)
                     .startsWith(R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0">)"));
+}
+
+TEST(XmlWriter, WritesTheCounterOnlyForATableWithAnAutoIncrementField)
+{
+    DataPacket packet;
+    packet.fields = { integer(QStringLiteral("ORDINE")), wideString(QStringLiteral("DESCRIZIONE"), 50) };
+    packet.autoIncValue = 7;
+    packet.params = { { QStringLiteral("LCID"), QStringLiteral("1040") } };
+    const QByteArray bytes = writePacket(packet, PacketFormat::XmlUtf8);
+    EXPECT_TRUE(bytes.contains(R"(<PARAMS LCID="1040"/>)")) << bytes.toStdString();
+    packet.params.clear();
+    EXPECT_TRUE(writePacket(packet, PacketFormat::XmlUtf8).contains("<PARAMS/>"));
+    DataPacket back;
+    ASSERT_TRUE(readPacket(writePacket(packet, PacketFormat::XmlUtf8), back));
+    EXPECT_EQ(back.fields.size(), 2);
 }
 
 TEST(XmlWriter, FieldAttributes)

@@ -548,6 +548,58 @@ TEST_F(DataSetUndo, RemovesAnInsertionAndRestoresADeletionInPlace)
     EXPECT_EQ(deletes->count(), 1);
 }
 
+// Several deletions in a row, in an order unlike the physical one, each put back exactly where it
+// was: step by step, and all at once.
+TEST_F(DataSetUndo, RestoresARunOfDeletionsInPlace)
+{
+    for (int i = 4; i <= 8; ++i)
+        appendRow(*ds, 10 - i, 0, QString::number(i));
+    ds->mergeChangeLog();
+    const auto physical = [this] {
+        QStringList out;
+        for (const QVariantList& row : ds->toPacket().rows)
+            out.append(row[3].toString());
+        return out;
+    };
+    const QStringList all = { "1", "2", "3", "4", "5", "6", "7", "8" };
+    ASSERT_EQ(physical(), all);
+    ds->setIndexFieldNames("ORDINE;IDUNICO"); // 8, 7, 6, 5, 4, 1, 2, 3 (ORDINE 2..6 then 1..3)
+    const QStringList viewOrder = column(*ds, "DESCRIZIONE");
+    const auto deleteRun = [this] {
+        ds->setRecNo(3);
+        ds->deleteRecord();
+        ds->first();
+        ds->deleteRecord();
+        ds->last();
+        ds->deleteRecord();
+        ds->setRecNo(2);
+        ds->deleteRecord();
+    };
+    deleteRun();
+    EXPECT_EQ(ds->recordCount(), 4);
+    EXPECT_EQ(deletes->count(), 4);
+    const QStringList left = column(*ds, "DESCRIZIONE");
+    EXPECT_EQ(left.size(), 4);
+    for (int step = 0; step < 4; ++step)
+        EXPECT_TRUE(ds->undoLastChange());
+    EXPECT_EQ(physical(), all);
+    EXPECT_EQ(column(*ds, "DESCRIZIONE"), viewOrder);
+
+    deleteRun();
+    EXPECT_EQ(column(*ds, "DESCRIZIONE"), left);
+    ds->cancelUpdates();
+    EXPECT_EQ(physical(), all);
+
+    // Without a change log the rows are simply gone.
+    ds->mergeChangeLog();
+    ds->setLogChanges(false);
+    ds->first();
+    while (!ds->isEmpty())
+        ds->deleteRecord();
+    EXPECT_TRUE(physical().isEmpty());
+    EXPECT_EQ(ds->changeCount(), 0);
+}
+
 TEST_F(DataSetUndo, CancelsAPendingEditFirst)
 {
     ds->setRecNo(3);

@@ -1,15 +1,11 @@
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
-#include "case/CaseImportHooks.h"
-#include "case/Pratica.h"
+#include "app/Composition.h"
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
-#include "importers/ImportaVisure.h"
+#include "frame/core/ItalianLanguage.h"
 #include "report/ProgressBar.h"
 
 int main(int argc, char* argv[])
@@ -21,16 +17,13 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(Ardevo);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Ardevo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ardevo"));
     QApplication::setDesktopFileName(QStringLiteral("ardevo"));
+    // No application display name: the window system would append it to every window title,
+    // which already begins with the program's name ("Ardevo - [Villa]").
 
     // The program speaks Italian whatever the system's language; numbers and dates follow the
     // Italian conventions.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    setUpItalianLanguage();
     InizializzaFormatSettings();
     installaMessaggiQt();
 
@@ -39,13 +32,8 @@ int main(int argc, char* argv[])
     for (qsizetype i = 1; i < raw.size(); ++i)
         arguments << percorsoAssolutoArgomento(raw.at(i), startDirectory);
 
-    // Opened cases show in the full case window.
-    TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
-    CaseImportHooks importers;
-    importers.importSurveyPdf = &importSurveyPdfIntoCase;
-    importers.importDroppedSurveys = &importDroppedSurveys;
-    setCaseImportHooks(std::move(importers));
-    TMainForm mainForm(arguments);
+    const std::unique_ptr<TMainForm> mainWindow = composition::createMainWindow(arguments);
+    TMainForm& mainForm = *mainWindow;
     // The progress form hosts the word-processing control; it stays unseen until a composition
     // replaces it with a fresh one.
     ProgressBarForm = new TProgressBarForm();
