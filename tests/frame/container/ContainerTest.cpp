@@ -227,6 +227,8 @@ const HostileDocument kHostile[] = {
     { "symlink", rawzip::build({ entry("DATI.XML"), rawzip::unixEntry("link", "/etc", S_IFLNK | 0777) }) },
     { "device", rawzip::build({ entry("DATI.XML"), rawzip::unixEntry("disk", "", S_IFBLK | 0660) }) },
     { "duplicate_names", rawzip::build({ entry("DATI.XML"), entry("dati.xml") }) },
+    { "exact_duplicate", rawzip::build({ entry("DATI.XML"), entry("DATI.XML") }) },
+    { "nul_in_name", rawzip::build({ entry("DATI.XML"), entry(QByteArray("DATI.XML\0.pdf", 13)) }) },
     { "bomb",
         [] {
             QList<rawzip::Entry> entries { entry("DATI.XML") };
