@@ -125,6 +125,76 @@ void removeSaveLeftovers(const QString& document)
     zipfile::removeStaleTemporaries(backupFileName(document));
 }
 
+/// The entries of a save of \a dir: its regular files, except lock files and the files in use,
+/// which go to \a inUse (and `Settaggi::cFileInUso`). False with \a reason when the folder cannot
+/// make a document that opening would accept.
+bool collectEntries(const QDir& dir, const zipfile::ReadLimits& limits, QList<zipfile::WriteEntry>& entries,
+    QStringList& inUse, QString& reason)
+{
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    QHash<QString, QString> seen;
+    qint64 total = 0;
+    for (const QString& name : names) {
+        if (casefolder::isOfficeLockFile(name))
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (!zipfile::entryNameProblem(name).isEmpty()) {
+            reason = QStringLiteral("nome di file non ammesso in un documento: \"%1\"").arg(name);
+            return false;
+        }
+        const QString key = zipfile::caseInsensitiveKey(name);
+        if (seen.contains(key)) {
+            reason = QStringLiteral(
+                "i file \"%1\" e \"%2\" hanno lo stesso nome a meno di maiuscole e minuscole")
+                         .arg(seen.value(key), name);
+            return false;
+        }
+        seen.insert(key, name);
+        if (casefolder::isFileInUse(path)) {
+            if (caseschema::findCaseFile(name)) {
+                reason = QStringLiteral("il file %1 è in uso o non è leggibile").arg(name);
+                return false;
+            }
+            inUse << name;
+            Settaggi::cFileInUso += QStringLiteral("- ") + name + QStringLiteral("\r\n");
+            continue;
+        }
+        entries.append({ name, path, {}, {} });
+        total += st.st_size;
+    }
+    if (entries.size() + inUse.size() > limits.maxEntries || total > limits.maxTotalSize) {
+        reason = QStringLiteral("la pratica contiene troppi file o file troppo grandi");
+        return false;
+    }
+    return true;
+}
+
+/// An attachment in use keeps the copy the previous \a document had, so no save drops a file.
+bool keepPreviousCopies(
+    const QString& document, const QStringList& inUse, QList<zipfile::WriteEntry>& entries, QString& reason)
+{
+    if (inUse.isEmpty() || !entryExists(document))
+        return true;
+    QList<zipfile::EntryInfo> previous;
+    QString detail;
+    if (!zipfile::listArchive(document, previous, &detail)) {
+        reason = QStringLiteral("impossibile leggere il documento precedente (%1)").arg(detail);
+        return false;
+    }
+    QHash<QString, QString> byKey;
+    for (const zipfile::EntryInfo& e : previous)
+        byKey.insert(zipfile::caseInsensitiveKey(e.name), e.name);
+    for (const QString& name : inUse) {
+        const QString old = byKey.value(zipfile::caseInsensitiveKey(name));
+        if (!old.isEmpty())
+            entries.append({ name, {}, document, old });
+    }
+    return true;
+}
+
 } // namespace
 
 TRoutFileForm::TRoutFileForm()
@@ -194,57 +264,12 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     QDir dir(cSourceDirName);
     if (!dir.exists())
         return fail(QStringLiteral("la cartella %1 non esiste").arg(cSourceDirName));
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-
     QList<zipfile::WriteEntry> entries;
     QStringList inUse;
-    QHash<QString, QString> seen;
-    qint64 total = 0;
-    for (const QString& name : names) {
-        if (casefolder::isOfficeLockFile(name))
-            continue;
-        const QString path = dir.filePath(name);
-        struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        const QString problem = zipfile::entryNameProblem(name);
-        if (!problem.isEmpty())
-            return fail(QStringLiteral("nome di file non ammesso in un documento: \"%1\"").arg(name));
-        const QString key = zipfile::caseInsensitiveKey(name);
-        if (seen.contains(key))
-            return fail(
-                QStringLiteral("i file \"%1\" e \"%2\" hanno lo stesso nome a meno di maiuscole e minuscole")
-                    .arg(seen.value(key), name));
-        seen.insert(key, name);
-        if (casefolder::isFileInUse(path)) {
-            if (caseschema::findCaseFile(name))
-                return fail(QStringLiteral("il file %1 è in uso o non è leggibile").arg(name));
-            inUse << name;
-            Settaggi::cFileInUso += QStringLiteral("- ") + name + QStringLiteral("\r\n");
-            continue;
-        }
-        entries.append({ name, path, {}, {} });
-        total += st.st_size;
-    }
-    // Never write a document that opening would refuse.
-    if (entries.size() + inUse.size() > m_limits.maxEntries || total > m_limits.maxTotalSize)
-        return fail(QStringLiteral("la pratica contiene troppi file o file troppo grandi"));
-
-    // An attachment in use keeps the copy the previous document had, so no save drops a file.
-    if (!inUse.isEmpty() && entryExists(document)) {
-        QList<zipfile::EntryInfo> previous;
-        QString detail;
-        if (!zipfile::listArchive(document, previous, &detail))
-            return fail(QStringLiteral("impossibile leggere il documento precedente (%1)").arg(detail));
-        QHash<QString, QString> byKey;
-        for (const zipfile::EntryInfo& e : previous)
-            byKey.insert(zipfile::caseInsensitiveKey(e.name), e.name);
-        for (const QString& name : std::as_const(inUse)) {
-            const QString old = byKey.value(zipfile::caseInsensitiveKey(name));
-            if (!old.isEmpty())
-                entries.append({ name, {}, document, old });
-        }
-    }
+    QString reason;
+    if (!collectEntries(dir, m_limits, entries, inUse, reason)
+        || !keepPreviousCopies(document, inUse, entries, reason))
+        return fail(reason);
 
     zipfile::AtomicArchiveWriter writer(document);
     writer.setCommitHook([this](zipfile::AtomicArchiveWriter::CommitStep s) {
