@@ -868,11 +868,39 @@ namespace {
             temporaryPrefix(path, qint64(::getpid())) + QStringLiteral("XXXXXX"));
     }
 
-    bool processIsAlive(qint64 pid)
+    /// When process \a pid started (seconds since the epoch), or -1 when that cannot be read.
+    qint64 processStartTime(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile uptime(QStringLiteral("/proc/stat"));
+        if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
+        qint64 boot = -1;
+        for (const QByteArray& l : uptime.readAll().split('\n')) {
+            if (l.startsWith("btime "))
+                boot = l.mid(6).trimmed().toLongLong();
+        }
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (fields.size() <= 19 || boot < 0 || ticks <= 0)
+            return -1;
+        return boot + fields[19].toLongLong() / ticks;
+    }
+
+    /// The writer \a pid of a file last changed at \a ctime may still be at work: a process of
+    /// that pid runs, and it started before the file was changed (not a later process that got
+    /// the same pid). The change time, not the modification time: a link keeps its file's
+    /// modification time, but linking sets the change time.
+    bool writerMayBeAlive(qint64 pid, qint64 ctime)
     {
         if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
             return false;
-        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+        if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+            return false;
+        const qint64 started = processStartTime(pid);
+        return started < 0 || started <= ctime + 2;
     }
 
     /// Copies the file \a from to the new file \a to (mode \a mode), flushed to disk.
@@ -1133,9 +1161,11 @@ int removeStaleTemporaries(const QString& path)
         if (!isNumber || rest[0].isEmpty() || rest[1].size() != 6
             || (rest.size() == 3 && rest[2].size() != 6))
             continue;
-        if (processIsAlive(pid))
+        struct stat st;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (::lstat(path.constData(), &st) != 0 || writerMayBeAlive(pid, qint64(st.st_ctime)))
             continue;
-        if (::unlink(QFile::encodeName(dir.filePath(name)).constData()) == 0)
+        if (::unlink(path.constData()) == 0)
             ++removed;
     }
     return removed;

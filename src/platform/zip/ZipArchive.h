@@ -147,7 +147,8 @@ private:
 };
 
 /// Removes the temporary files that writers of processes no longer alive left beside \a path (a
-/// killed save) and returns how many; files of live processes and unrelated files stay.
+/// killed save) and returns how many. A file stays while a process of its pid runs that started
+/// before the file was last written; unrelated files always stay.
 int removeStaleTemporaries(const QString& path);
 
 /// The Italian text of the C library error \a errnum for the errors a user can meet (no space,
