@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -162,11 +161,11 @@ void writeWorkFolderOwner(const QString& folder, const QString& document, OwnerU
     const qint64 pid = ::getpid();
     QByteArray text = "pid=" + QByteArray::number(pid) + "\nstarted=" + startTime(pid) + "\nboot=" + bootId()
         + "\ndocument=" + document.toUtf8() + "\n";
-    QSaveFile file(record);
-    if (file.open(QIODevice::WriteOnly)) {
+    // Written in place: a record cut short by a crash reads as a dead owner whose folder is kept
+    // when it holds files, and no temporary file is ever left beside it.
+    QFile file(record);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(text);
-        file.commit();
-    }
 }
 
 void removeWorkFolder(const QString& folder)
