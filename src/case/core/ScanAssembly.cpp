@@ -1,0 +1,144 @@
+#include "case/core/ScanAssembly.h"
+
+#include "platform/reportcanvas/JpegPagesPdf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace scanning {
+
+QString NomeFilePaginaScansione(const QString& prefix, qint64 id, int sequence, const QString& extension)
+{
+    return prefix + QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')) + QStringLiteral("-PAG")
+        + QStringLiteral("%1").arg(sequence, 3, 10, QLatin1Char('0')) + extension;
+}
+
+QString nextScanFileName(const QString& folder, const QString& prefix, qint64 id)
+{
+    QSet<QString> taken;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        taken.insert(name.toUpper());
+    for (int n = 1;; ++n) {
+        const QString name = NomeFilePaginaScansione(prefix, id, n, QStringLiteral(".PDF"));
+        if (!taken.contains(name.toUpper()))
+            return name;
+    }
+}
+
+QRectF pagePlacement(const QImage& page)
+{
+    const auto dpi = [](int dotsPerMeter) {
+        const long d = std::lround(dotsPerMeter * 0.0254);
+        return d > 0 ? double(d) : 72.0;
+    };
+    double w = page.width() / dpi(page.dotsPerMeterX()) * 25.4;
+    double h = page.height() / dpi(page.dotsPerMeterY()) * 25.4;
+    if (w <= 0 || h <= 0)
+        return {};
+    const double scale = std::min({ 1.0, 210.0 / w, 297.0 / h });
+    w *= scale;
+    h *= scale;
+    return QRectF(std::trunc((210.0 - w) / 2), std::trunc((297.0 - h) / 2), w, h);
+}
+
+ScanPageStore::ScanPageStore(const QString& workPath)
+{
+    QDir().mkpath(workPath);
+    m_dir = std::make_unique<QTemporaryDir>(QDir(workPath).filePath(QStringLiteral("scansione-XXXXXX")));
+    if (!m_dir->isValid())
+        m_error = QStringLiteral("Impossibile creare la cartella temporanea della scansione: %1").arg(m_dir->errorString());
+    else
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+ScanPageStore::~ScanPageStore() = default;
+
+bool ScanPageStore::isValid() const { return m_dir->isValid(); }
+
+QString ScanPageStore::folder() const { return m_dir->path(); }
+
+bool ScanPageStore::addPage(const QImage& page)
+{
+    if (!isValid() || page.isNull())
+        return false;
+    const QString path = m_dir->filePath(QStringLiteral("TEMP%1.BMP").arg(m_pages.size() + 1));
+    if (!page.save(path, "BMP")) {
+        m_error = QStringLiteral("Impossibile salvare la pagina acquisita");
+        return false;
+    }
+    m_pages << path;
+    return true;
+}
+
+bool assembleScan(const QStringList& pagePaths, int quality, const QString& outPath, QString* error)
+{
+    QList<JpegPage> pages;
+    pages.reserve(pagePaths.size());
+    for (const QString& path : pagePaths) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            if (error)
+                *error = QStringLiteral("Impossibile leggere la pagina acquisita %1").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+        const bool gray = image.isGrayscale();
+        const QImage source = image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        JpegPage page;
+        QBuffer buffer(&page.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(std::clamp(quality, 1, 100));
+        if (!writer.write(source)) {
+            if (error)
+                *error = QStringLiteral("Impossibile comprimere la pagina acquisita: %1").arg(writer.errorString());
+            return false;
+        }
+        page.pixelWidth = image.width();
+        page.pixelHeight = image.height();
+        page.gray = gray;
+        page.rectMm = pagePlacement(image);
+        pages.append(page);
+    }
+    return writeJpegPagesPdf(pages, outPath, error);
+}
+
+ScanTarget scanTargetOf(const QString& tabSheet)
+{
+    struct Row
+    {
+        const char* tab;
+        const char* dataSet;
+        const char* prefix;
+        const char* quality;
+    };
+    static const Row rows[] = {
+        { "cxTabSheetSOGGETTI", "ClientDataSetSOGGETTI", "$SOG$", "cxTrackBarSOG" },
+        { "cxTabSheetIPOCATASTALE", "ClientDataSetIPOCATASTALE", "$IPO$", "cxTrackBarIPO" },
+        { "cxTabSheetURBANISTICA", "ClientDataSetURBANISTICA", "$URB$", "cxTrackBarURB" },
+        { "cxTabSheetATTI", "ClientDataSetATTI", "$ATT$", "cxTrackBarATT" },
+        { "cxTabSheetCERTIFICAZIONI", "ClientDataSetCERTIFICAZIONI", "$CER$", "cxTrackBarCER" },
+        { "cxTabSheetALTRO", "ClientDataSetALTRO", "$ALT$", "cxTrackBarALT" },
+        { "cxTabSheetSOPRALLUOGHI", "ClientDataSetSOPRALLUOGHI", "$SOP$", "cxTrackBarSOP" },
+        { "cxTabSheetANALISISTRUTTURALE", "ClientDataSetSTRUTTURALE", "$STR$", "cxTrackBar1" },
+        { "cxTabSheetANALISISICUREZZA", "ClientDataSetSICUREZZA", "$SIC$", "cxTrackBar2" },
+        { "cxTabSheetANALISIAMBIENTALE", "ClientDataSetAMBIENTE", "$AMB$", "cxTrackBar3" },
+        { "cxTabSheetANALISIMANUTENZIONE", "ClientDataSetMANUTENZIONE", "$MAN$", "cxTrackBar4" },
+    };
+    for (const Row& r : rows) {
+        if (tabSheet == QLatin1String(r.tab)) {
+            return ScanTarget { QString::fromLatin1(r.prefix), QString::fromLatin1(r.dataSet),
+                QString::fromLatin1(r.quality), -1, false };
+        }
+    }
+    if (tabSheet == QLatin1String("cxTabSheetALLEGATI"))
+        return ScanTarget { QString(), QString(), QStringLiteral("cxTrackBarREGISTRO"), 1, true };
+    return ScanTarget { QString(), QString(), QString(), 0, true };
+}
+
+} // namespace scanning
