@@ -73,6 +73,9 @@ void ScanCommand::assemble()
 {
     if (!m_window)
         return;
+    const QPointer<ScanWindow> window = m_window;
+    // The window closes after this; a new press of the button may open another.
+    m_window.clear();
     const ScanDestination to = m_destination ? m_destination() : ScanDestination();
     if (to.folder.isEmpty())
         return;
@@ -80,7 +83,7 @@ void ScanCommand::assemble()
     const QString path
         = QDir(to.folder).filePath(scanning::nextScanFileName(to.folder, to.prefix, to.id));
     QString error;
-    if (!scanning::assembleScan(m_window->pages().pagePaths(), to.quality, path, &error)) {
+    if (!scanning::assembleScan(window->pages().pagePaths(), to.quality, path, &error)) {
         MostraErrore(error);
         return;
     }

@@ -113,6 +113,8 @@ void ScanWindow::finish()
     }
     m_done = true;
     emit finished();
+    // The session's pages go now, not when the window is eventually deleted.
+    m_store->discard();
     hide();
     deleteLater();
 }

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
@@ -58,7 +59,13 @@ ScanPageStore::ScanPageStore(const QString& workPath)
 
 ScanPageStore::~ScanPageStore() = default;
 
-bool ScanPageStore::isValid() const { return m_dir->isValid(); }
+bool ScanPageStore::isValid() const { return m_dir->isValid() && QFileInfo::exists(m_dir->path()); }
+
+void ScanPageStore::discard()
+{
+    m_dir->remove();
+    m_pages.clear();
+}
 
 QString ScanPageStore::folder() const { return m_dir->path(); }
 

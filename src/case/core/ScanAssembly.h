@@ -47,6 +47,8 @@ public:
     /// Stores \a page losslessly as the next page; false when it could not be written.
     bool addPage(const QImage& page);
     int pageCount() const { return int(m_pages.size()); }
+    /// Removes the folder and its pages now; the store then takes no more pages.
+    void discard();
     /// The pages' files, in scanning order.
     QStringList pagePaths() const { return m_pages; }
 

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -52,6 +53,30 @@ inline uchar sample(const uchar* line, int index, int depth)
         return uchar(v >> 8);
     }
     return line[index];
+}
+
+/// SANE is one per process: the first session to need it initialises it, the last one to end
+/// closes it, so sessions may overlap (a device list asked while a scan window is open).
+std::mutex g_saneMutex;
+int g_saneUsers = 0;
+
+bool acquireSane()
+{
+    std::lock_guard lock(g_saneMutex);
+    if (g_saneUsers == 0) {
+        SANE_Int version = 0;
+        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+            return false;
+    }
+    ++g_saneUsers;
+    return true;
+}
+
+void releaseSane()
+{
+    std::lock_guard lock(g_saneMutex);
+    if (--g_saneUsers == 0)
+        sane_exit();
 }
 
 } // namespace
@@ -128,10 +153,8 @@ struct SaneSession::Private
 
     bool init()
     {
-        if (!initialised) {
-            SANE_Int version = 0;
-            initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-        }
+        if (!initialised)
+            initialised = acquireSane();
         return initialised;
     }
     void closeDevice()
@@ -219,7 +242,7 @@ SaneSession::~SaneSession()
 {
     d->closeDevice();
     if (d->initialised)
-        sane_exit();
+        releaseSane();
 }
 
 void SaneSession::listDevices()
@@ -246,7 +269,6 @@ void SaneSession::describeDevice(const QString& device)
 
 void SaneSession::scan(const QString& device, const QString& source, bool allPages)
 {
-    m_cancel = false;
     SANE_Status status = d->open(device);
     if (status != SANE_STATUS_GOOD) {
         emit scanFinished(ScanStatus::Failed, statusText(status));
@@ -330,7 +352,6 @@ ScannerService::ScannerService(QObject* parent)
     , m_session(new SaneSession)
 {
     m_session->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_session, &QObject::deleteLater);
     m_thread->start();
 }
 
@@ -339,6 +360,8 @@ ScannerService::~ScannerService()
     m_session->requestCancel();
     m_thread->quit();
     m_thread->wait();
+    // The thread has ended, so the session (and its SANE handle) can go from here.
+    delete m_session;
 }
 
 void ScannerService::listDevices() { QMetaObject::invokeMethod(m_session, &SaneSession::listDevices); }
@@ -350,6 +373,8 @@ void ScannerService::describeDevice(const QString& device)
 
 void ScannerService::scan(const QString& device, const QString& source, bool allPages)
 {
+    // Cleared here, not when the worker starts the scan, so a cancel that comes meanwhile counts.
+    m_session->clearCancel();
     QMetaObject::invokeMethod(m_session, [s = m_session, device, source, allPages] { s->scan(device, source, allPages); });
 }
 

@@ -53,6 +53,8 @@ public:
 
     /// Asks the scan in progress to stop at its next read. Thread-safe.
     void requestCancel() { m_cancel = true; }
+    /// Forgets a cancel asked for earlier. Thread-safe.
+    void clearCancel() { m_cancel = false; }
 
 public slots:
     void listDevices();

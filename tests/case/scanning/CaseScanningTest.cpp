@@ -1,0 +1,151 @@
+#include "ScanFixture.h"
+
+#include "case/CaseScanning.h"
+#include "case/ScanWindow.h"
+#include "case/SmallDialogs.h"
+#include "platform/scanner/Scanner.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+/// Answers the scanner choice with a fixed index and records the names offered.
+class ScriptedScannerChoice final : public SmallDialogSeam
+{
+public:
+    explicit ScriptedScannerChoice(int answer)
+        : m_answer(answer)
+    {
+        m_previous = SmallDialogSeam::setInstance(this);
+    }
+    ~ScriptedScannerChoice() override { SmallDialogSeam::setInstance(m_previous); }
+    int scanner(const QStringList& sources, QWidget*) override
+    {
+        offered = sources;
+        return m_answer;
+    }
+    QStringList offered;
+
+private:
+    int m_answer;
+    SmallDialogSeam* m_previous = nullptr;
+};
+
+class CaseScanning : public SaneTestBackend
+{
+protected:
+    /// A scan command writing to caseFolder() with the deed prefix and id 7.
+    std::unique_ptr<ScanCommand> command()
+    {
+        const QString folder = caseFolder();
+        return std::make_unique<ScanCommand>(
+            workPath(), [folder] { return ScanDestination { folder, QStringLiteral("$ATT$"), 7, 90 }; }, &m_window);
+    }
+    /// Scans one page in \a window and waits for it.
+    static void scanOnePage(ScanWindow* window)
+    {
+        QSignalSpy ended(window, &ScanWindow::scanEnded);
+        window->scanPages();
+        ASSERT_TRUE(ended.wait(30000));
+    }
+
+    QWidget m_window;
+};
+
+TEST_F(CaseScanning, threePagesBecomeOneA4PdfOfTheCurrentRecord)
+{
+    ScriptedMessageBoxes boxes;
+    auto scan = command();
+    QSignalSpy saved(scan.get(), &ScanCommand::saved);
+    scan->start();
+    ScanWindow* window = scan->scanWindow();
+    ASSERT_NE(window, nullptr);
+    const QString sessionFolder = window->pages().folder();
+    EXPECT_TRUE(sessionFolder.startsWith(workPath()));
+    EXPECT_EQ(QFileInfo(sessionFolder).permissions(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    for (int i = 0; i < 3; ++i)
+        scanOnePage(window);
+    EXPECT_EQ(window->pages().pageCount(), 3);
+    window->finish();
+    ASSERT_EQ(saved.size(), 1);
+    const QString pdf = saved[0][0].toString();
+    EXPECT_EQ(QFileInfo(pdf).fileName(), QStringLiteral("$ATT$007-PAG001.PDF"));
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sessionFolder));
+
+    const QString info = run(QStringLiteral("pdfinfo"), { pdf });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("595.276 x 841.89 pts (A4)"))) << info.toStdString();
+    // The backend's 80 × 100 mm at 50 dpi: 157 × 196 pixels, kept as JPEG in colour.
+    const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("image\\s+157\\s+196\\s+rgb\\s+3\\s+8\\s+jpeg"))), 3)
+        << images.toStdString();
+
+    // A second scan of the same record takes the next number.
+    scan->start();
+    scan->scanWindow()->finish();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(QFileInfo(saved[1][0].toString()).fileName(), QStringLiteral("$ATT$007-PAG002.PDF"));
+}
+
+TEST_F(CaseScanning, severalScannersAskWhichAndCancellingStopsThere)
+{
+    useTestBackend(QStringLiteral("number_of_devices 2\n"));
+    ScriptedScannerChoice choice(-1);
+    ScriptedMessageBoxes boxes;
+    auto scan = command();
+    scan->start();
+    EXPECT_EQ(choice.offered.size(), 2);
+    EXPECT_TRUE(choice.offered[0].endsWith(QStringLiteral("(test:0)"))) << choice.offered[0].toStdString();
+    EXPECT_EQ(scan->scanWindow(), nullptr);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(CaseScanning, noScannerSaysSoAndDoesNothingElse)
+{
+    useNoBackend();
+    ScriptedMessageBoxes boxes;
+    auto scan = command();
+    scan->start();
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Impossibile continuare. Nessuno scanner installato.") });
+    EXPECT_EQ(scan->scanWindow(), nullptr);
+    EXPECT_TRUE(QDir(caseFolder()).isEmpty());
+}
+
+TEST_F(CaseScanning, cancelDropsThePageBeingReadAndCleansUp)
+{
+    // 600 dpi read one byte at a time: millions of reads, time enough to cancel.
+    useTestBackend(QStringLiteral("number_of_devices 1\nresolution 600.0\nread-limit true\nread-limit-size 1\n"));
+    ScriptedMessageBoxes boxes;
+    auto scan = command();
+    QSignalSpy saved(scan.get(), &ScanCommand::saved);
+    scan->start();
+    ScanWindow* window = scan->scanWindow();
+    ASSERT_NE(window, nullptr);
+    const QString sessionFolder = window->pages().folder();
+    QSignalSpy ended(window, &ScanWindow::scanEnded);
+    window->scanPages();
+    EXPECT_TRUE(window->isScanning());
+    QTest::qWait(200);
+    ASSERT_TRUE(ended.isEmpty()) << "the page was read before it could be cancelled";
+    window->cancelScan();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(window->pages().pageCount(), 0);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // Closing with no page keeps the one empty page a document always has.
+    window->close();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { saved[0][0].toString() })
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_FALSE(QFileInfo::exists(sessionFolder));
+}
+
+} // namespace
