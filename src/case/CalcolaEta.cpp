@@ -1,11 +1,10 @@
 #include "case/CalcolaEta.h"
 
-#include "ui_CalcolaEta.h"
-
 #include "case/core/SmallDialogRules.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
 #include "frame/core/TextRoutines.h"
+#include "ui_CalcolaEta.h"
 
 #include <QPushButton>
 

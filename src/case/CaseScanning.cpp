@@ -80,8 +80,7 @@ void ScanCommand::assemble()
     if (to.folder.isEmpty())
         return;
     WaitCursor wait;
-    const QString path
-        = QDir(to.folder).filePath(scanning::nextScanFileName(to.folder, to.prefix, to.id));
+    const QString path = QDir(to.folder).filePath(scanning::nextScanFileName(to.folder, to.prefix, to.id));
     QString error;
     if (!scanning::assembleScan(window->pages().pagePaths(), to.quality, path, &error)) {
         MostraErrore(error);

@@ -1,8 +1,8 @@
 #include "case/ModificaQuote.h"
 
-#include "ui_ModificaQuote.h"
-
+#include "case/DialogCommands.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "ui_ModificaQuote.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -62,7 +62,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* edit = new QLineEdit(parent);
-        const QString pattern = m_minimum > 0 ? QStringLiteral("[1-9][0-9]{0,17}") : QStringLiteral("[0-9]{1,18}");
+        const QString pattern
+            = m_minimum > 0 ? QStringLiteral("[1-9][0-9]{0,17}") : QStringLiteral("[0-9]{1,18}");
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
         return edit;
     }
@@ -76,15 +77,6 @@ public:
 private:
     int m_minimum;
 };
-
-QAction* addCommand(QWidget* owner, const QString& text, const QKeySequence& keys = {})
-{
-    auto* action = new QAction(text, owner);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    owner->addAction(action);
-    return action;
-}
 
 } // namespace
 
@@ -105,13 +97,15 @@ TModificaQuoteForm::TModificaQuoteForm(const QString& quote, QuoteSources source
     g->setColumnWidth(colDiritto, 220);
     g->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
-    QAction* appendi = addCommand(g, QStringLiteral("Appendi soggetto"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    QAction* committenti = addCommand(g, QStringLiteral("Appendi soggetto da committenti ..."));
-    QAction* visura = addCommand(g, QStringLiteral("Appendi soggetto da visura catastale ..."));
-    QAction* elimina = addCommand(g, QStringLiteral("Elimina soggetto"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    addCommand(g, QString())->setSeparator(true);
-    QAction* su = addCommand(g, QStringLiteral("Sposta su"));
-    QAction* giu = addCommand(g, QStringLiteral("Sposta giù"));
+    QAction* appendi
+        = addGridCommand(g, QStringLiteral("Appendi soggetto"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    QAction* committenti = addGridCommand(g, QStringLiteral("Appendi soggetto da committenti ..."));
+    QAction* visura = addGridCommand(g, QStringLiteral("Appendi soggetto da visura catastale ..."));
+    QAction* elimina
+        = addGridCommand(g, QStringLiteral("Elimina soggetto"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addGridCommand(g, QString())->setSeparator(true);
+    QAction* su = addGridCommand(g, QStringLiteral("Sposta su"));
+    QAction* giu = addGridCommand(g, QStringLiteral("Sposta giù"));
     committenti->setEnabled(bool(m_sources.committenti));
     visura->setEnabled(bool(m_sources.visura));
     ui->cxButtonAPPENDICOMMITTENTI->setEnabled(bool(m_sources.committenti));
@@ -177,8 +171,9 @@ QList<QuotaRow> TModificaQuoteForm::rows() const
     };
     QList<QuotaRow> out;
     for (int row = 0; row < g->rowCount(); ++row) {
-        out.append(QuotaRow { m_ordini.value(row), text(row, colSoggetto).left(120), text(row, colCodfis).left(16),
-            text(row, colDivendo).toLongLong(), text(row, colDivore).toLongLong(), text(row, colDiritto).left(50) });
+        out.append(QuotaRow { m_ordini.value(row), text(row, colSoggetto).left(120),
+            text(row, colCodfis).left(16), text(row, colDivendo).toLongLong(),
+            text(row, colDivore).toLongLong(), text(row, colDiritto).left(50) });
     }
     return out;
 }

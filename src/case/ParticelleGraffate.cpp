@@ -1,9 +1,9 @@
 #include "case/ParticelleGraffate.h"
 
-#include "ui_ParticelleGraffate.h"
-
+#include "case/DialogCommands.h"
 #include "case/core/SmallDialogRules.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "ui_ParticelleGraffate.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -22,7 +22,8 @@ public:
         , m_size(size)
     {
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         auto* edit = new QLineEdit(parent);
         edit->setMaxLength(m_size);
@@ -53,14 +54,10 @@ TParticelleGraffateForm::TParticelleGraffateForm(const QString& graffati, QWidge
         g->setItem(row, 1, new QTableWidgetItem(p.mappale));
         g->setItem(row, 2, new QTableWidgetItem(p.sub));
     }
-    auto* appendi = new QAction(QStringLiteral("Appendi nuova particella"), g);
-    appendi->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    appendi->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    auto* elimina = new QAction(QStringLiteral("Elimina particella"), g);
-    elimina->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    elimina->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    g->addAction(appendi);
-    g->addAction(elimina);
+    QAction* appendi = addGridCommand(
+        g, QStringLiteral("Appendi nuova particella"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    QAction* elimina
+        = addGridCommand(g, QStringLiteral("Elimina particella"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     connect(appendi, &QAction::triggered, this, &TParticelleGraffateForm::MenuItemAPPENDIClick);
     connect(elimina, &QAction::triggered, this, &TParticelleGraffateForm::MenuItemELIMINAClick);
     connect(ui->cxButtonOK, &QPushButton::clicked, this, &TParticelleGraffateForm::cxButtonOKClick);

@@ -1,16 +1,16 @@
 #include "case/ScanWindow.h"
 
-#include "ui_ScanWindow.h"
-
 #include "frame/core/RoutineMessaggi.h"
 #include "platform/scanner/Scanner.h"
+#include "ui_ScanWindow.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 
 using scanner::ScanStatus;
 
-ScanWindow::ScanWindow(const QString& device, const QString& shownName, const QString& tempRoot, QWidget* parent)
+ScanWindow::ScanWindow(
+    const QString& device, const QString& shownName, const QString& tempRoot, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::ScanWindow>())
     , m_store(std::make_unique<scanning::ScanPageStore>(tempRoot))

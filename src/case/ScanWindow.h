@@ -26,7 +26,8 @@ class ScanWindow : public QDialog
 public:
     /// \a device: SANE name; \a shownName: what the window names it by; \a tempRoot: the work
     /// path, below which the session's folder is made.
-    ScanWindow(const QString& device, const QString& shownName, const QString& tempRoot, QWidget* parent = nullptr);
+    ScanWindow(
+        const QString& device, const QString& shownName, const QString& tempRoot, QWidget* parent = nullptr);
     ~ScanWindow() override;
 
     scanning::ScanPageStore& pages() { return *m_store; }

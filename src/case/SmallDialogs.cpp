@@ -1,7 +1,9 @@
 #include "case/SmallDialogs.h"
 
 #include "case/CalcolaEta.h"
+#include "case/DettaglioDoc.h"
 #include "case/ParticelleGraffate.h"
+#include "case/Regolarizzazioni.h"
 #include "case/Scanner.h"
 #include "case/ViewImg.h"
 
@@ -58,6 +60,22 @@ int SmallDialogSeam::scanner(const QStringList& sources, QWidget* parent)
     return form.nResult;
 }
 
+bool SmallDialogSeam::regolarizzazioni(const QString& folder, int nIDAnalisi, double& nTotale,
+    const std::function<void()>& modified, QWidget* parent)
+{
+    TRegolarizzazioniForm form(folder, nIDAnalisi, modified, owner(parent));
+    form.exec();
+    if (form.lResult)
+        nTotale = form.nTotale;
+    return form.lResult;
+}
+
+void SmallDialogSeam::dettaglioDoc(dataset::DataSet& DataSet, bool lDocumentoTecnico, QWidget* parent)
+{
+    TDettaglioDocForm form(DataSet, lDocumentoTecnico, owner(parent));
+    form.exec();
+}
+
 SmallDialogSeam& SmallDialogSeam::instance() { return g_seam ? *g_seam : g_real; }
 
 SmallDialogSeam* SmallDialogSeam::setInstance(SmallDialogSeam* seam)
@@ -79,9 +97,23 @@ bool MostraParticelleGraffate(QString& cGraffati, QWidget* parent)
     return SmallDialogSeam::instance().particelleGraffate(cGraffati, parent);
 }
 
-void MostraViewImg(const QImage& picture, QWidget* parent) { SmallDialogSeam::instance().viewImg(picture, parent); }
+void MostraViewImg(const QImage& picture, QWidget* parent)
+{
+    SmallDialogSeam::instance().viewImg(picture, parent);
+}
 
 int MostraScanner(const QStringList& sources, QWidget* parent)
 {
     return SmallDialogSeam::instance().scanner(sources, parent);
+}
+
+bool MostraRegolarizzazioni(const QString& folder, int nIDAnalisi, double& nTotale,
+    const std::function<void()>& modified, QWidget* parent)
+{
+    return SmallDialogSeam::instance().regolarizzazioni(folder, nIDAnalisi, nTotale, modified, parent);
+}
+
+void MostraDettaglioDoc(dataset::DataSet& DataSet, bool lDocumentoTecnico, QWidget* parent)
+{
+    SmallDialogSeam::instance().dettaglioDoc(DataSet, lDocumentoTecnico, parent);
 }

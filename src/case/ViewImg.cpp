@@ -1,8 +1,7 @@
 #include "case/ViewImg.h"
 
-#include "ui_ViewImg.h"
-
 #include "case/core/SmallDialogRules.h"
+#include "ui_ViewImg.h"
 
 #include <QAction>
 #include <QLabel>

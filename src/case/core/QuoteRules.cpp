@@ -7,54 +7,54 @@ namespace quote {
 
 namespace {
 
-const QString kRowSep = QStringLiteral("\r\n");
-const QChar kFieldSep = QLatin1Char('\t');
-const QString kOverflow = QStringLiteral(
-    "Le quote inserite sono troppo grandi per essere sommate. Correggere dividendi e divisori");
+    const QString kRowSep = QStringLiteral("\r\n");
+    const QChar kFieldSep = QLatin1Char('\t');
+    const QString kOverflow = QStringLiteral(
+        "Le quote inserite sono troppo grandi per essere sommate. Correggere dividendi e divisori");
 
-qint64 lenientInt(const QString& text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
+    qint64 lenientInt(const QString& text)
+    {
+        bool ok = false;
+        const qint64 v = text.trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    }
 
-QString flat(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
+    QString flat(const QString& text)
+    {
+        QString out = text;
+        for (QChar& c : out) {
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+        }
+        return out;
     }
-    return out;
-}
 
-bool isFull(const QString& diritto) { return diritto.isEmpty() || diritto == kPienaProprieta; }
+    bool isFull(const QString& diritto) { return diritto.isEmpty() || diritto == kPienaProprieta; }
 
-std::optional<Frazione> reduce(__int128 num, __int128 den)
-{
-    if (den == 0)
-        return std::nullopt;
-    if (den < 0) {
-        num = -num;
-        den = -den;
+    std::optional<Frazione> reduce(__int128 num, __int128 den)
+    {
+        if (den == 0)
+            return std::nullopt;
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        __int128 a = num < 0 ? -num : num;
+        __int128 b = den;
+        while (b != 0) {
+            const __int128 t = a % b;
+            a = b;
+            b = t;
+        }
+        if (a > 1) {
+            num /= a;
+            den /= a;
+        }
+        constexpr __int128 kMax = std::numeric_limits<qint64>::max();
+        if (num > kMax || num < -kMax || den > kMax)
+            return std::nullopt;
+        return Frazione { qint64(num), qint64(den) };
     }
-    __int128 a = num < 0 ? -num : num;
-    __int128 b = den;
-    while (b != 0) {
-        const __int128 t = a % b;
-        a = b;
-        b = t;
-    }
-    if (a > 1) {
-        num /= a;
-        den /= a;
-    }
-    constexpr __int128 kMax = std::numeric_limits<qint64>::max();
-    if (num > kMax || num < -kMax || den > kMax)
-        return std::nullopt;
-    return Frazione { qint64(num), qint64(den) };
-}
 
 } // namespace
 
@@ -103,8 +103,8 @@ QList<QuotaRow> leggiQuote(const QString& cQuote)
     for (const QString& line : lines) {
         const QStringList f = line.split(kFieldSep);
         const auto field = [&f](int i) { return i < f.size() ? f.at(i) : QString(); };
-        rows.append(QuotaRow { lenientInt(field(0)), field(1), field(2), lenientInt(field(3)),
-            lenientInt(field(4)), field(5) });
+        rows.append(QuotaRow {
+            lenientInt(field(0)), field(1), field(2), lenientInt(field(3)), lenientInt(field(4)), field(5) });
     }
     return rows;
 }

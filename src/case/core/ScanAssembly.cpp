@@ -52,7 +52,8 @@ ScanPageStore::ScanPageStore(const QString& workPath)
     QDir().mkpath(workPath);
     m_dir = std::make_unique<QTemporaryDir>(QDir(workPath).filePath(QStringLiteral("scansione-XXXXXX")));
     if (!m_dir->isValid())
-        m_error = QStringLiteral("Impossibile creare la cartella temporanea della scansione: %1").arg(m_dir->errorString());
+        m_error = QStringLiteral("Impossibile creare la cartella temporanea della scansione: %1")
+                      .arg(m_dir->errorString());
     else
         QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -91,7 +92,8 @@ bool assembleScan(const QStringList& pagePaths, int quality, const QString& outP
         const QImage image = reader.read();
         if (image.isNull()) {
             if (error)
-                *error = QStringLiteral("Impossibile leggere la pagina acquisita %1").arg(QDir::toNativeSeparators(path));
+                *error = QStringLiteral("Impossibile leggere la pagina acquisita %1")
+                             .arg(QDir::toNativeSeparators(path));
             return false;
         }
         const bool gray = image.isGrayscale();
@@ -103,7 +105,8 @@ bool assembleScan(const QStringList& pagePaths, int quality, const QString& outP
         writer.setQuality(std::clamp(quality, 1, 100));
         if (!writer.write(source)) {
             if (error)
-                *error = QStringLiteral("Impossibile comprimere la pagina acquisita: %1").arg(writer.errorString());
+                *error = QStringLiteral("Impossibile comprimere la pagina acquisita: %1")
+                             .arg(writer.errorString());
             return false;
         }
         page.pixelWidth = image.width();

@@ -6,14 +6,14 @@ namespace smalldialogs {
 
 namespace {
 
-QString flat(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
+    QString flat(QString text)
+    {
+        for (QChar& c : text) {
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+        }
+        return text;
     }
-    return text;
-}
 
 } // namespace
 
@@ -53,7 +53,8 @@ ViewerGeometry viewerGeometry(const QSize& picture)
 {
     if (picture.width() >= 800 || picture.height() >= 600)
         return ViewerGeometry { true, {} };
-    return ViewerGeometry { false, QSize(std::max(picture.width() + 10, 250), std::max(picture.height() + 26, 200)) };
+    return ViewerGeometry { false,
+        QSize(std::max(picture.width() + 10, 250), std::max(picture.height() + 26, 200)) };
 }
 
 } // namespace smalldialogs

@@ -8,7 +8,7 @@ namespace spelling {
 
 namespace {
 
-bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+    bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QSyntaxHighlighter>
 #include <QString>
+#include <QSyntaxHighlighter>
 
 class SpellChecker;
 

@@ -1,11 +1,10 @@
 #include "platform/reportcanvas/JpegPagesPdf.h"
 
 #include <QSaveFile>
-
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace {
@@ -78,7 +77,8 @@ bool writeJpegPagesPdf(const QList<JpegPage>& pages, const QString& fileName, QS
         writer.write();
         bytes = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Impossibile comporre il documento PDF: %1").arg(QString::fromLocal8Bit(e.what())));
+        return fail(QStringLiteral("Impossibile comporre il documento PDF: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
     }
 
     QSaveFile file(fileName);

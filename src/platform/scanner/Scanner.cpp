@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -14,70 +13,70 @@ namespace scanner {
 
 namespace {
 
-int registerTypes()
-{
-    qRegisterMetaType<ScannerDevice>();
-    qRegisterMetaType<QList<ScannerDevice>>();
-    qRegisterMetaType<ScanStatus>();
-    return 0;
-}
-
-QString statusText(SANE_Status status)
-{
-    switch (status) {
-    case SANE_STATUS_JAMMED:
-        return QStringLiteral("Carta inceppata nello scanner");
-    case SANE_STATUS_COVER_OPEN:
-        return QStringLiteral("Il coperchio dello scanner è aperto");
-    case SANE_STATUS_DEVICE_BUSY:
-        return QStringLiteral("Lo scanner è occupato");
-    case SANE_STATUS_NO_DOCS:
-        return QStringLiteral("Nessun documento nello scanner");
-    case SANE_STATUS_ACCESS_DENIED:
-        return QStringLiteral("Accesso allo scanner negato");
-    case SANE_STATUS_NO_MEM:
-        return QStringLiteral("Memoria insufficiente per la scansione");
-    case SANE_STATUS_IO_ERROR:
-        return QStringLiteral("Errore di comunicazione con lo scanner");
-    default:
-        return QStringLiteral("Errore dello scanner: %1").arg(QString::fromUtf8(sane_strstatus(status)));
+    int registerTypes()
+    {
+        qRegisterMetaType<ScannerDevice>();
+        qRegisterMetaType<QList<ScannerDevice>>();
+        qRegisterMetaType<ScanStatus>();
+        return 0;
     }
-}
 
-/// Byte of sample \a index of a line, for 8 and 16 bits (16-bit samples are in host order).
-inline uchar sample(const uchar* line, int index, int depth)
-{
-    if (depth == 16) {
-        quint16 v;
-        std::memcpy(&v, line + 2 * index, 2);
-        return uchar(v >> 8);
+    QString statusText(SANE_Status status)
+    {
+        switch (status) {
+        case SANE_STATUS_JAMMED:
+            return QStringLiteral("Carta inceppata nello scanner");
+        case SANE_STATUS_COVER_OPEN:
+            return QStringLiteral("Il coperchio dello scanner è aperto");
+        case SANE_STATUS_DEVICE_BUSY:
+            return QStringLiteral("Lo scanner è occupato");
+        case SANE_STATUS_NO_DOCS:
+            return QStringLiteral("Nessun documento nello scanner");
+        case SANE_STATUS_ACCESS_DENIED:
+            return QStringLiteral("Accesso allo scanner negato");
+        case SANE_STATUS_NO_MEM:
+            return QStringLiteral("Memoria insufficiente per la scansione");
+        case SANE_STATUS_IO_ERROR:
+            return QStringLiteral("Errore di comunicazione con lo scanner");
+        default:
+            return QStringLiteral("Errore dello scanner: %1").arg(QString::fromUtf8(sane_strstatus(status)));
+        }
     }
-    return line[index];
-}
 
-/// SANE is one per process: the first session to need it initialises it, the last one to end
-/// closes it, so sessions may overlap (a device list asked while a scan window is open).
-std::mutex g_saneMutex;
-int g_saneUsers = 0;
-
-bool acquireSane()
-{
-    std::lock_guard lock(g_saneMutex);
-    if (g_saneUsers == 0) {
-        SANE_Int version = 0;
-        if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
-            return false;
+    /// Byte of sample \a index of a line, for 8 and 16 bits (16-bit samples are in host order).
+    inline uchar sample(const uchar* line, int index, int depth)
+    {
+        if (depth == 16) {
+            quint16 v;
+            std::memcpy(&v, line + 2 * index, 2);
+            return uchar(v >> 8);
+        }
+        return line[index];
     }
-    ++g_saneUsers;
-    return true;
-}
 
-void releaseSane()
-{
-    std::lock_guard lock(g_saneMutex);
-    if (--g_saneUsers == 0)
-        sane_exit();
-}
+    /// SANE is one per process: the first session to need it initialises it, the last one to end
+    /// closes it, so sessions may overlap (a device list asked while a scan window is open).
+    std::mutex g_saneMutex;
+    int g_saneUsers = 0;
+
+    bool acquireSane()
+    {
+        std::lock_guard lock(g_saneMutex);
+        if (g_saneUsers == 0) {
+            SANE_Int version = 0;
+            if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+                return false;
+        }
+        ++g_saneUsers;
+        return true;
+    }
+
+    void releaseSane()
+    {
+        std::lock_guard lock(g_saneMutex);
+        if (--g_saneUsers == 0)
+            sane_exit();
+    }
 
 } // namespace
 
@@ -87,10 +86,11 @@ QString ScannerDevice::displayName() const
     return product.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(product, name);
 }
 
-QImage frameToImage(int format, const QList<QByteArray>& frames, int bytesPerLine, int pixelsPerLine, int lines,
-    int depth, double dpi)
+QImage frameToImage(int format, const QList<QByteArray>& frames, int bytesPerLine, int pixelsPerLine,
+    int lines, int depth, double dpi)
 {
-    if (frames.isEmpty() || bytesPerLine <= 0 || pixelsPerLine <= 0 || (depth != 1 && depth != 8 && depth != 16))
+    if (frames.isEmpty() || bytesPerLine <= 0 || pixelsPerLine <= 0
+        || (depth != 1 && depth != 8 && depth != 16))
         return {};
     if (lines < 0)
         lines = int(frames.first().size() / bytesPerLine);
@@ -203,7 +203,8 @@ struct SaneSession::Private
             list << QString::fromUtf8(*s);
         if (current && opt->size > 0) {
             QByteArray value(opt->size, '\0');
-            if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) == SANE_STATUS_GOOD)
+            if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr)
+                == SANE_STATUS_GOOD)
                 *current = QString::fromUtf8(value.constData());
         }
         return list;
@@ -307,9 +308,8 @@ void SaneSession::scan(const QString& device, const QString& source, bool allPag
                 frame.append(buffer.constData(), length);
                 // Three passes share one bar: each pass is a third of the page.
                 const int passes = format >= SANE_FRAME_RED ? 3 : 1;
-                const int percent = expected > 0
-                    ? int((frames.size() * 100 + 100 * frame.size() / expected) / passes)
-                    : -1;
+                const int percent
+                    = expected > 0 ? int((frames.size() * 100 + 100 * frame.size() / expected) / passes) : -1;
                 if (percent != lastPercent) {
                     lastPercent = percent;
                     emit progress(page, percent);
@@ -334,7 +334,8 @@ void SaneSession::scan(const QString& device, const QString& source, bool allPag
             format, frames, params.bytes_per_line, params.pixels_per_line, params.lines, params.depth, dpi);
         if (image.isNull()) {
             sane_cancel(d->handle);
-            emit scanFinished(ScanStatus::Failed, QStringLiteral("Lo scanner ha inviato un'immagine non leggibile"));
+            emit scanFinished(
+                ScanStatus::Failed, QStringLiteral("Lo scanner ha inviato un'immagine non leggibile"));
             return;
         }
         emit pageScanned(image);
@@ -375,7 +376,8 @@ void ScannerService::scan(const QString& device, const QString& source, bool all
 {
     // Cleared here, not when the worker starts the scan, so a cancel that comes meanwhile counts.
     m_session->clearCancel();
-    QMetaObject::invokeMethod(m_session, [s = m_session, device, source, allPages] { s->scan(device, source, allPages); });
+    QMetaObject::invokeMethod(
+        m_session, [s = m_session, device, source, allPages] { s->scan(device, source, allPages); });
 }
 
 void ScannerService::cancel() { m_session->requestCancel(); }
@@ -385,8 +387,8 @@ QList<ScannerDevice> listDevicesBlocking()
     ScannerService service;
     QList<ScannerDevice> result;
     QEventLoop loop;
-    QObject::connect(service.session(), &SaneSession::devicesListed, &loop,
-        [&](const QList<ScannerDevice>& devices) {
+    QObject::connect(
+        service.session(), &SaneSession::devicesListed, &loop, [&](const QList<ScannerDevice>& devices) {
             result = devices;
             loop.quit();
         });

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <hunspell.hxx>
 
 struct SpellChecker::Private
@@ -36,7 +35,8 @@ SpellChecker::SpellChecker(const QString& folder, const QString& baseName)
     const QString dic = QDir(folder).filePath(baseName + QStringLiteral(".dic"));
     if (!QFileInfo(aff).isReadable() || !QFileInfo(dic).isReadable())
         return;
-    d->hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    d->hunspell
+        = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
     const QString encoding = QString::fromStdString(d->hunspell->get_dict_encoding());
     d->utf8 = encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
     if (!d->utf8) {
@@ -77,7 +77,8 @@ QString SpellChecker::systemFolder() { return QStringLiteral("/usr/share/hunspel
 
 std::unique_ptr<SpellChecker> SpellChecker::italian(const QString& folder)
 {
-    auto checker = std::make_unique<SpellChecker>(folder.isEmpty() ? systemFolder() : folder, QStringLiteral("it_IT"));
+    auto checker
+        = std::make_unique<SpellChecker>(folder.isEmpty() ? systemFolder() : folder, QStringLiteral("it_IT"));
     if (!checker->isValid())
         return nullptr;
     return checker;

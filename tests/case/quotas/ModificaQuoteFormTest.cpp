@@ -1,5 +1,4 @@
 #include "case/ModificaQuote.h"
-
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QPushButton>
@@ -10,8 +9,8 @@ using quote::QuotaRow;
 
 namespace {
 
-const QString kTwoHalves = QStringLiteral(
-    "1\tALFA\t\t1\t2\tPIENA PROPRIETA'\r\n2\tBETA\t\t1\t2\tNUDA PROPRIETA'");
+const QString kTwoHalves
+    = QStringLiteral("1\tALFA\t\t1\t2\tPIENA PROPRIETA'\r\n2\tBETA\t\t1\t2\tNUDA PROPRIETA'");
 
 TEST(ModificaQuoteForm, readsTheListAndAsksWhenNotWhole)
 {
@@ -25,7 +24,8 @@ TEST(ModificaQuoteForm, readsTheListAndAsksWhenNotWhole)
     form.buttonOK()->click();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].defaultButton, MessageButton::No);
-    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Piena proprietà = 1/2\r\nNuda proprietà = 1/2")));
+    EXPECT_TRUE(
+        boxes.shown()[0].text.contains(QStringLiteral("Piena proprietà = 1/2\r\nNuda proprietà = 1/2")));
     EXPECT_FALSE(form.lResult);
 
     boxes.answer(mrYes);
@@ -76,7 +76,8 @@ TEST(ModificaQuoteForm, equalSharesKeepOnlyTheSentenceAndSourcesAppend)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_TRUE(form.lResult);
     EXPECT_EQ(form.cQuote, QString());
-    EXPECT_EQ(form.cQuoteTesto, QStringLiteral("ALFA (1/2 piena proprietà); ROSSI MARIO (1/2 piena proprietà)"));
+    EXPECT_EQ(
+        form.cQuoteTesto, QStringLiteral("ALFA (1/2 piena proprietà); ROSSI MARIO (1/2 piena proprietà)"));
 }
 
 } // namespace

@@ -55,23 +55,26 @@ TEST_P(QuoteCheckTest, outcomeAndTexts)
 using E = VerificaQuote::Esito;
 
 INSTANTIATE_TEST_SUITE_P(Vectors, QuoteCheckTest,
-    ::testing::Values(CheckCase { "two_halves_equal", { row("ALFA", 1, 2, P), row("BETA", 1, 2, P) }, E::Accettate,
-                          false, {} },
+    ::testing::Values(CheckCase { "two_halves_equal", { row("ALFA", 1, 2, P), row("BETA", 1, 2, P) },
+                          E::Accettate, false, {} },
         CheckCase { "one_whole_owner", { row("ROSSI MARIO", 1, 1, P) }, E::Accettate, false, {} },
-        CheckCase { "unequal_full_shares", { row("A", 1, 2, P), row("B", 1, 4, P), row("C", 1, 4, P) }, E::Accettate,
-            true, {} },
+        CheckCase { "unequal_full_shares", { row("A", 1, 2, P), row("B", 1, 4, P), row("C", 1, 4, P) },
+            E::Accettate, true, {} },
         CheckCase { "thirds_sum_exactly_one", { row("A", 1, 3, P), row("B", 2, 6, P), row("C", 1, 3, P) },
             E::Accettate, false, {} },
-        CheckCase { "one_third_and_two_thirds", { row("A", 1, 3, P), row("B", 2, 3, P) }, E::Accettate, true, {} },
+        CheckCase {
+            "one_third_and_two_thirds", { row("A", 1, 3, P), row("B", 2, 3, P) }, E::Accettate, true, {} },
         CheckCase { "bare_and_usufruct", { row("A", 1, 1, N), row("B", 1, 1, U) }, E::Accettate, true, {} },
         CheckCase { "mixed_rights_make_one", { row("A", 1, 2, P), row("B", 1, 2, N), row("C", 1, 2, U) },
             E::Accettate, true, {} },
-        CheckCase { "bare_present_at_zero", { row("A", 1, 1, P), row("B", 0, 1, N) }, E::Accettate, true, {} },
-        CheckCase { "other_right_skips_check", { row("A", 1, 1, QStringLiteral("SERVITU'")) }, E::Accettate, true,
-            {} },
-        CheckCase { "empty_rights_count_as_full", { row("A", 1, 2, {}), row("B", 1, 2, {}) }, E::Accettate, false,
-            {} },
-        CheckCase { "bare_alone", { row("A", 1, 1, N) }, E::Domanda, true, QStringLiteral("Nuda proprietà = 1/1") },
+        CheckCase {
+            "bare_present_at_zero", { row("A", 1, 1, P), row("B", 0, 1, N) }, E::Accettate, true, {} },
+        CheckCase { "other_right_skips_check", { row("A", 1, 1, QStringLiteral("SERVITU'")) }, E::Accettate,
+            true, {} },
+        CheckCase { "empty_rights_count_as_full", { row("A", 1, 2, {}), row("B", 1, 2, {}) }, E::Accettate,
+            false, {} },
+        CheckCase {
+            "bare_alone", { row("A", 1, 1, N) }, E::Domanda, true, QStringLiteral("Nuda proprietà = 1/1") },
         CheckCase { "full_and_bare_halves", { row("ALFA", 1, 2, P), row("BETA", 1, 2, N) }, E::Domanda, true,
             QStringLiteral("Piena proprietà = 1/2\r\nNuda proprietà = 1/2") },
         CheckCase { "bare_differs_from_usufruct", { row("A", 1, 2, N), row("B", 1, 4, U) }, E::Domanda, true,
@@ -80,15 +83,17 @@ INSTANTIATE_TEST_SUITE_P(Vectors, QuoteCheckTest,
             QStringLiteral("Piena proprietà = 5/6") },
         CheckCase { "more_than_whole", { row("A", 1, 1, P), row("B", 1, 2, P) }, E::Domanda, true,
             QStringLiteral("Piena proprietà = 3/2") },
-        CheckCase { "eleven_twelfths", { row("A", 1, 3, P), row("B", 1, 3, P), row("C", 1, 4, P) }, E::Domanda, true,
-            QStringLiteral("Piena proprietà = 11/12") },
+        CheckCase { "eleven_twelfths", { row("A", 1, 3, P), row("B", 1, 3, P), row("C", 1, 4, P) },
+            E::Domanda, true, QStringLiteral("Piena proprietà = 11/12") },
         // Floating point at four decimals would take 3333/10000 three times plus 1/10000 for 1.
-        CheckCase { "near_one_is_not_one", { row("A", 6666, 10000, P), row("B", 3333, 10000, P), row("C", 1, 20001, P) },
-            E::Domanda, true, QStringLiteral("Piena proprietà = 199999999/200010000") },
-        CheckCase { "zero_row_spoils_equal_shares", { row("A", 1, 2, P), row("Nuovo soggetto", 0, 1, P) }, E::Domanda,
-            true, QStringLiteral("Piena proprietà = 1/2") },
-        CheckCase { "zero_numerator_other_right_checked", { row("A", 1, 2, P), row("B", 0, 1, QStringLiteral("USO")) },
+        CheckCase { "near_one_is_not_one",
+            { row("A", 6666, 10000, P), row("B", 3333, 10000, P), row("C", 1, 20001, P) }, E::Domanda, true,
+            QStringLiteral("Piena proprietà = 199999999/200010000") },
+        CheckCase { "zero_row_spoils_equal_shares", { row("A", 1, 2, P), row("Nuovo soggetto", 0, 1, P) },
             E::Domanda, true, QStringLiteral("Piena proprietà = 1/2") },
+        CheckCase { "zero_numerator_other_right_checked",
+            { row("A", 1, 2, P), row("B", 0, 1, QStringLiteral("USO")) }, E::Domanda, true,
+            QStringLiteral("Piena proprietà = 1/2") },
         CheckCase { "no_rows", {}, E::Domanda, false, QString() },
         CheckCase { "zero_denominator_left_out", { row("A", 1, 1, P), row("B", 1, 0, P) }, E::Domanda, true,
             QStringLiteral("Piena proprietà = 1/1\r\nQuota non valida: B") },
@@ -96,15 +101,15 @@ INSTANTIATE_TEST_SUITE_P(Vectors, QuoteCheckTest,
             { row("A", 1, 1, QStringLiteral("USO")), row("B", 1, 0, P) }, E::Domanda, true,
             QStringLiteral("Quota non valida: B") },
         CheckCase { "sum_overflows",
-            { row("A", 1, 9223372036854775783LL, P), row("B", 1, 9223372036854775643LL, P) }, E::Traboccamento, true,
-            {} }),
+            { row("A", 1, 9223372036854775783LL, P), row("B", 1, 9223372036854775643LL, P) },
+            E::Traboccamento, true, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuoteRules, sentenceSkipsZeroRowsAndWritesRightsInWords)
 {
     const QList<QuotaRow> rows { row("ALFA", 1, 2, P), row("BETA", 1, 2, N), row("GAMMA", 0, 1, P),
-        row("DELTA", 1, 1, QStringLiteral("SERVITU'")), row("EPS", 1, 3, QStringLiteral("PROPRIETA' PER L'AREA")),
-        row("ZETA", 1, 4, {}) };
+        row("DELTA", 1, 1, QStringLiteral("SERVITU'")),
+        row("EPS", 1, 3, QStringLiteral("PROPRIETA' PER L'AREA")), row("ZETA", 1, 4, {}) };
     EXPECT_EQ(componiQuoteTesto(rows),
         QStringLiteral("ALFA (1/2 piena proprietà); BETA (1/2 nuda proprietà); DELTA (1/1 servitù); "
                        "EPS (1/3 proprietà per l'area); ZETA (1/4 piena proprietà)"));
@@ -115,8 +120,7 @@ TEST(QuoteRules, encodedListRoundTripsAndToleratesShortAndBadLines)
     const QList<QuotaRow> rows { { 1, QStringLiteral("A"), QStringLiteral("RSSMRA80D09H501V"), 1, 2, P },
         { 2, QStringLiteral("B\tC"), {}, 0, 1, {} } };
     const QString text = componiQuote(rows);
-    EXPECT_EQ(text,
-        QStringLiteral("1\tA\tRSSMRA80D09H501V\t1\t2\tPIENA PROPRIETA'\r\n2\tB C\t\t0\t1\t"));
+    EXPECT_EQ(text, QStringLiteral("1\tA\tRSSMRA80D09H501V\t1\t2\tPIENA PROPRIETA'\r\n2\tB C\t\t0\t1\t"));
     QList<QuotaRow> expected = rows;
     expected[1].soggetto = QStringLiteral("B C");
     EXPECT_EQ(leggiQuote(text), expected);

@@ -1,6 +1,6 @@
-#include "ScanFixture.h"
-
 #include "case/CaseScanning.h"
+
+#include "ScanFixture.h"
 #include "case/ScanWindow.h"
 #include "case/SmallDialogs.h"
 #include "platform/scanner/Scanner.h"
@@ -44,7 +44,11 @@ protected:
     {
         const QString folder = caseFolder();
         return std::make_unique<ScanCommand>(
-            workPath(), [folder] { return ScanDestination { folder, QStringLiteral("$ATT$"), 7, 90 }; }, &m_window);
+            workPath(),
+            [folder] {
+                return ScanDestination { folder, QStringLiteral("$ATT$"), 7, 90 };
+            },
+            &m_window);
     }
     /// Scans one page in \a window and waits for it.
     static void scanOnePage(ScanWindow* window)
@@ -68,7 +72,8 @@ TEST_F(CaseScanning, threePagesBecomeOneA4PdfOfTheCurrentRecord)
     const QString sessionFolder = window->pages().folder();
     EXPECT_TRUE(sessionFolder.startsWith(workPath()));
     EXPECT_EQ(QFileInfo(sessionFolder).permissions(),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+            | QFile::ExeUser);
 
     for (int i = 0; i < 3; ++i)
         scanOnePage(window);
@@ -85,7 +90,8 @@ TEST_F(CaseScanning, threePagesBecomeOneA4PdfOfTheCurrentRecord)
     EXPECT_TRUE(info.contains(QStringLiteral("595.276 x 841.89 pts (A4)"))) << info.toStdString();
     // The backend's 80 × 100 mm at 50 dpi: 157 × 196 pixels, kept as JPEG in colour.
     const QString images = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
-    EXPECT_EQ(images.count(QRegularExpression(QStringLiteral("image\\s+157\\s+196\\s+rgb\\s+3\\s+8\\s+jpeg"))), 3)
+    EXPECT_EQ(
+        images.count(QRegularExpression(QStringLiteral("image\\s+157\\s+196\\s+rgb\\s+3\\s+8\\s+jpeg"))), 3)
         << images.toStdString();
 
     // A second scan of the same record takes the next number.
@@ -114,7 +120,8 @@ TEST_F(CaseScanning, noScannerSaysSoAndDoesNothingElse)
     ScriptedMessageBoxes boxes;
     auto scan = command();
     scan->start();
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Impossibile continuare. Nessuno scanner installato.") });
+    EXPECT_EQ(
+        boxes.texts(), QStringList { QStringLiteral("Impossibile continuare. Nessuno scanner installato.") });
     EXPECT_EQ(scan->scanWindow(), nullptr);
     EXPECT_TRUE(QDir(caseFolder()).isEmpty());
 }
@@ -122,7 +129,8 @@ TEST_F(CaseScanning, noScannerSaysSoAndDoesNothingElse)
 TEST_F(CaseScanning, cancelDropsThePageBeingReadAndCleansUp)
 {
     // 600 dpi read one byte at a time: millions of reads, time enough to cancel.
-    useTestBackend(QStringLiteral("number_of_devices 1\nresolution 600.0\nread-limit true\nread-limit-size 1\n"));
+    useTestBackend(
+        QStringLiteral("number_of_devices 1\nresolution 600.0\nread-limit true\nread-limit-size 1\n"));
     ScriptedMessageBoxes boxes;
     auto scan = command();
     QSignalSpy saved(scan.get(), &ScanCommand::saved);

@@ -1,4 +1,5 @@
 #include "case/core/SpellCheck.h"
+
 #include "platform/spell/SpellChecker.h"
 
 #include <QTextDocument>

@@ -48,7 +48,8 @@ TEST_P(FrameToImage, givesRgbPixels)
     EXPECT_EQ(image.dotsPerMeterX(), 11811);
     ASSERT_EQ(image.width() * image.height(), c.pixels.size());
     for (int i = 0; i < c.pixels.size(); ++i)
-        EXPECT_EQ(image.pixel(i % image.width(), i / image.width()), c.pixels[i] | 0xff000000u) << "pixel " << i;
+        EXPECT_EQ(image.pixel(i % image.width(), i / image.width()), c.pixels[i] | 0xff000000u)
+            << "pixel " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FrameToImage,
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, FrameToImage,
         FrameCase { "lineart_set_bit_black", 0, { bytes({ 0xA0, 0x40 }) }, 1, 3, 2, 1,
             { 0x000000, 0xffffff, 0x000000, 0xffffff, 0x000000, 0xffffff } },
         FrameCase { "gray8", 0, { bytes({ 0, 128, 255 }) }, 3, 3, 1, 8, { 0x000000, 0x808080, 0xffffff } },
-        FrameCase { "gray16_takes_high_byte", 0, { words({ 0x12ff, 0xff00 }) }, 4, 2, 1, 16, { 0x121212, 0xffffff } },
+        FrameCase {
+            "gray16_takes_high_byte", 0, { words({ 0x12ff, 0xff00 }) }, 4, 2, 1, 16, { 0x121212, 0xffffff } },
         FrameCase { "rgb8", 1, { bytes({ 255, 0, 0, 0, 0, 255 }) }, 6, 2, 1, 8, { 0xff0000, 0x0000ff } },
         FrameCase { "rgb16", 1, { words({ 0xff00, 0x8000, 0x0100 }) }, 6, 1, 1, 16, { 0xff8001 } },
         FrameCase { "three_pass", 2, { bytes({ 10, 20 }), bytes({ 30, 40 }), bytes({ 50, 60 }) }, 2, 2, 1, 8,
