@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: scan_assemble --pages QUALITY OUT.PDF PAGE... | --jpeg OUT.PDF PAGE.JPG...\n");
+    std::fprintf(
+        stderr, "usage: scan_assemble --pages QUALITY OUT.PDF PAGE... | --jpeg OUT.PDF PAGE.JPG...\n");
     return 2;
 }

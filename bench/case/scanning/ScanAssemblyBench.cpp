@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(config.path()));
     writeFile(config.filePath(QStringLiteral("dll.conf")), "test\n");
     writeFile(config.filePath(QStringLiteral("test.conf")),
-        "number_of_devices 1\nmode Color\ndepth 8\nhand-scanner false\nthree-pass false\nthree-pass-order RGB\n"
+        "number_of_devices 1\nmode Color\ndepth 8\nhand-scanner false\nthree-pass false\nthree-pass-order "
+        "RGB\n"
         "resolution_min 1.0\nresolution_max 1200.0\nresolution_quant 1.0\nresolution 150.0\n"
         "test-picture \"Color pattern\"\ninvert-endianess false\nread-limit false\nread-limit-size 1\n"
         "read-delay false\nread-delay-duration 1000\nread-status-code \"Default\"\nfuzzy-parameters false\n"
@@ -113,20 +114,19 @@ int main(int argc, char** argv)
         jpegs << path;
     }
     const QImage first(store.pagePaths().first());
-    std::printf("%d pages of %dx%d pixels (150 dpi, colour) from the SANE test backend\n", kPages, first.width(),
-        first.height());
+    std::printf("%d pages of %dx%d pixels (150 dpi, colour) from the SANE test backend\n", kPages,
+        first.width(), first.height());
 
     const QString tool = QStringLiteral(ARDEVO_SCAN_ASSEMBLE);
     const QString img2pdf = QStringLiteral("/usr/bin/img2pdf");
     const QString out = work.filePath(QStringLiteral("out.pdf"));
     QList<double> embedOurs, embedTheirs, embedRatio, fullOurs, fullRatio;
     for (int r = 0; r < rounds; ++r) {
-        const double theirs = runMs(img2pdf, QStringList { QStringLiteral("-S"), QStringLiteral("A4"),
-                                                 QStringLiteral("-o"), out }
-                + jpegs);
+        const double theirs = runMs(img2pdf,
+            QStringList { QStringLiteral("-S"), QStringLiteral("A4"), QStringLiteral("-o"), out } + jpegs);
         const double ours = runMs(tool, QStringList { QStringLiteral("--jpeg"), out } + jpegs);
-        const double full = runMs(
-            tool, QStringList { QStringLiteral("--pages"), QString::number(kQuality), out } + store.pagePaths());
+        const double full = runMs(tool,
+            QStringList { QStringLiteral("--pages"), QString::number(kQuality), out } + store.pagePaths());
         embedTheirs << theirs;
         embedOurs << ours;
         fullOurs << full;

@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <cmath>
 
 namespace scanning {
@@ -83,37 +84,55 @@ bool ScanPageStore::addPage(const QImage& page)
     return true;
 }
 
-bool assembleScan(const QStringList& pagePaths, int quality, const QString& outPath, QString* error)
-{
-    QList<JpegPage> pages;
-    pages.reserve(pagePaths.size());
-    for (const QString& path : pagePaths) {
+namespace {
+
+    /// One stored page as a JPEG page of the PDF; false with the reason in \a error.
+    bool encodePage(const QString& path, int quality, JpegPage& page, QString& error)
+    {
         QImageReader reader(path);
         const QImage image = reader.read();
         if (image.isNull()) {
-            if (error)
-                *error = QStringLiteral("Impossibile leggere la pagina acquisita %1")
-                             .arg(QDir::toNativeSeparators(path));
+            error = QStringLiteral("Impossibile leggere la pagina acquisita %1")
+                        .arg(QDir::toNativeSeparators(path));
             return false;
         }
         const bool gray = image.isGrayscale();
         const QImage source = image.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-        JpegPage page;
         QBuffer buffer(&page.jpeg);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "jpeg");
         writer.setQuality(std::clamp(quality, 1, 100));
         if (!writer.write(source)) {
-            if (error)
-                *error = QStringLiteral("Impossibile comprimere la pagina acquisita: %1")
-                             .arg(writer.errorString());
+            error
+                = QStringLiteral("Impossibile comprimere la pagina acquisita: %1").arg(writer.errorString());
             return false;
         }
         page.pixelWidth = image.width();
         page.pixelHeight = image.height();
         page.gray = gray;
         page.rectMm = pagePlacement(image);
-        pages.append(page);
+        return true;
+    }
+
+} // namespace
+
+bool assembleScan(const QStringList& pagePaths, int quality, const QString& outPath, QString* error)
+{
+    // The pages are compressed side by side: the user waits for this once the scanner is closed.
+    const qsizetype count = pagePaths.size();
+    QList<JpegPage> pages(count);
+    QStringList errors(count);
+    QThreadPool pool;
+    for (qsizetype i = 0; i < count; ++i) {
+        pool.start([&, i] { encodePage(pagePaths[i], quality, pages[i], errors[i]); });
+    }
+    pool.waitForDone();
+    for (const QString& e : errors) {
+        if (!e.isEmpty()) {
+            if (error)
+                *error = e;
+            return false;
+        }
     }
     return writeJpegPagesPdf(pages, outPath, error);
 }
