@@ -52,14 +52,17 @@ function(ardevo_add_platform_layer layer)
     set_property(GLOBAL APPEND PROPERTY ARDEVO_PLATFORM_LIBS platform_${layer})
 endfunction()
 
-# ardevo_add_subsystem(<name> CORE_DEPS <targets>... UI_DEPS <targets>...)
-# <name>_core of core/ (headless: platform layers, Qt Core and Gui) and <name> of the folder
-# itself (forms, Qt Widgets).
+# ardevo_add_subsystem(<name> [CORE_PUBLIC <targets>...] [CORE_PRIVATE <targets>...]
+#                      [UI_PUBLIC <targets>...] [UI_PRIVATE <targets>...] [EXCLUDE <file>...])
+# <name>_core of core/ (headless: Qt Core and Gui) and <name> of the folder itself (forms, Qt
+# Widgets, and <name>_core). Each names the platform layers and subsystems it includes: PUBLIC
+# when our headers expose their types, PRIVATE when only the .cpp files use them.
 function(ardevo_add_subsystem name)
-    cmake_parse_arguments(ARG "" "" "CORE_DEPS;UI_DEPS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "CORE_PUBLIC;CORE_PRIVATE;UI_PUBLIC;UI_PRIVATE;EXCLUDE" ${ARGN})
     ardevo_add_library(${name}_core DIR ${CMAKE_CURRENT_SOURCE_DIR}/core)
-    # Our headers expose Qt and dataset types, so these are public.
-    target_link_libraries(${name}_core PUBLIC ${ARDEVO_PLATFORM_LIBS} ${ARG_CORE_DEPS} Qt6::Core Qt6::Gui)
+    # QString, QVariant and QColor are part of every core header.
+    target_link_libraries(${name}_core PUBLIC Qt6::Core Qt6::Gui ${ARG_CORE_PUBLIC} PRIVATE ${ARG_CORE_PRIVATE})
     ardevo_add_library(${name} EXCLUDE ${ARG_EXCLUDE})
-    target_link_libraries(${name} PUBLIC ${name}_core ${ARG_UI_DEPS} Qt6::Widgets Qt6::PrintSupport)
+    # The forms' headers expose widgets and the core types.
+    target_link_libraries(${name} PUBLIC ${name}_core Qt6::Widgets ${ARG_UI_PUBLIC} PRIVATE ${ARG_UI_PRIVATE})
 endfunction()

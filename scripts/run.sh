@@ -13,4 +13,4 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build "$root/build" --target ardevo
 XDG_CONFIG_DIRS="$root/build/etc/xdg${XDG_CONFIG_DIRS:+:$XDG_CONFIG_DIRS}"
 export XDG_CONFIG_DIRS
-exec "$root/build/src/frame/ardevo" "$@"
+exec "$root/build/src/app/ardevo" "$@"

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "case/ListGrid.h"
+#include "frame/UpdatesPause.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldBinder.h"
 
@@ -70,7 +71,7 @@ void CadastralDocumentsPage::onSubPageChanged(int index)
     dataset::DataSet* dati = generalData();
     if (!dati || !dati->isActive())
         return;
-    setUpdatesEnabled(false);
+    UpdatesPause pause(this);
     // What is being typed in the considerations stays with the sub-page being left.
     if (dataset::FieldBinder* binder = generalBinder()) {
         binder->flush();
@@ -87,5 +88,4 @@ void CadastralDocumentsPage::onSubPageChanged(int index)
     updateDetailVisibility();
     if (QWidget* item = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA")))
         item->setVisible(index == 2);
-    setUpdatesEnabled(true);
 }

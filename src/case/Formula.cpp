@@ -67,14 +67,7 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-void showErrorBox(QWidget*, const QString& text)
-{
-    MostraErrore(text);
-}
-
 } // namespace
-
-std::function<void(QWidget* parent, const QString& text)> TFormulaForm::showError = showErrorBox;
 
 TFormulaForm::TFormulaForm(
     const QString& cCampo, FormulaRecord& ClientDataSetTEMP, double nOldRisultato, QWidget* parent)
@@ -209,7 +202,7 @@ void TFormulaForm::cxButtonSALVAClick()
         m_nRisultato = 0.0;
     } else if (lErrore) {
         // Text left after a complete expression comes without a message of its own.
-        showError(this,
+        MostraErrore(
             cErrore.isEmpty() ? QStringLiteral("Errore: Caratteri non validi dopo l'espressione") : cErrore);
         return;
     }

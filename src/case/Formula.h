@@ -65,11 +65,6 @@ public:
 
     double nRisultato() const { return m_nRisultato; }
 
-    /// Shows an error text. By default a warning box captioned "Errore" that, like the program's
-    /// error boxes, completes the text with a final "."; tests and the shared message routines
-    /// put their own function here.
-    static std::function<void(QWidget* parent, const QString& text)> showError;
-
     void reject() override;
 
 protected:

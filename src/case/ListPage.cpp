@@ -25,6 +25,7 @@
 #include "case/PageFileList.h"
 #include "case/core/CaseDisplayTexts.h"
 #include "case/core/ListDisplayTexts.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FieldBinder.h"
@@ -540,7 +541,6 @@ void ListPage::updateDetailVisibility()
     const bool show = m_list && m_list->isActive() && m_list->recordCount() > 0;
     if (m_detail->isVisibleTo(this) == show && !m_detail->isHidden() == show)
         return;
-    setUpdatesEnabled(false);
+    UpdatesPause pause(this);
     m_detail->setVisible(show);
-    setUpdatesEnabled(true);
 }

@@ -4,35 +4,44 @@ namespace {
 
 const QString kPrintMark = QStringLiteral("Stampa all'interno degli allegati");
 
+FieldConfig makeField(const char* name, const QString& caption, EditorKind kind)
+{
+    FieldConfig f;
+    f.field = QString::fromLatin1(name);
+    f.caption = caption;
+    f.kind = kind;
+    return f;
+}
+
 FieldConfig text(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Text };
+    FieldConfig f = makeField(field, QString::fromUtf8(caption), EditorKind::Text);
     f.sameRow = sameRow;
     return f;
 }
 
 FieldConfig date(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Date };
+    FieldConfig f = makeField(field, QString::fromUtf8(caption), EditorKind::Date);
     f.sameRow = sameRow;
     return f;
 }
 
 FieldConfig choice(const char* field, const char* caption, const QStringList& choices, bool fixed = false)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice };
+    FieldConfig f = makeField(field, QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice);
     f.choices = choices;
     return f;
 }
 
 FieldConfig check(const char* field, const QString& caption)
 {
-    return FieldConfig { QString::fromLatin1(field), caption, EditorKind::Check };
+    return makeField(field, caption, EditorKind::Check);
 }
 
 FieldConfig integer(const char* field, const char* caption, bool sameRow = false)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Integer };
+    FieldConfig f = makeField(field, QString::fromUtf8(caption), EditorKind::Integer);
     f.sameRow = sameRow;
     return f;
 }
@@ -40,7 +49,7 @@ FieldConfig integer(const char* field, const char* caption, bool sameRow = false
 /// A long text in its own group (`groupName`), with the editor named \a editorName.
 FieldConfig memo(const char* field, const char* title, const char* editorName, const char* groupName, bool groupButton)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(title), EditorKind::Memo };
+    FieldConfig f = makeField(field, QString::fromUtf8(title), EditorKind::Memo);
     f.editorName = QString::fromLatin1(editorName);
     f.groupName = QString::fromLatin1(groupName);
     f.groupButton = groupButton;
@@ -49,7 +58,7 @@ FieldConfig memo(const char* field, const char* title, const char* editorName, c
 
 FieldConfig blob(const char* field, const char* caption, const char* editorName)
 {
-    FieldConfig f { QString::fromLatin1(field), QString::fromUtf8(caption), EditorKind::Blob };
+    FieldConfig f = makeField(field, QString::fromUtf8(caption), EditorKind::Blob);
     f.editorName = QString::fromLatin1(editorName);
     return f;
 }

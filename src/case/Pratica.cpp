@@ -18,8 +18,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+
 #include "case/AnalysisTree.h"
-#include "case/CaseImportHooks.h"
 #include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/NavigationBar.h"
@@ -30,8 +32,8 @@
 #include "case/core/CaseFiles.h"
 #include "case/core/CaseNavigation.h"
 #include "case/core/DataSetTaxCodeCalculator.h"
-#include "frame/Main.h"
 #include "frame/MethodsGenerali.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -45,28 +47,6 @@ using namespace Qt::StringLiterals;
 namespace cc = casecontrols;
 
 namespace {
-
-/// Stops a widget's repaints for the scope, as a layout control's BeginUpdate/EndUpdate.
-class UpdatesPause
-{
-public:
-    explicit UpdatesPause(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~UpdatesPause()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    UpdatesPause(const UpdatesPause&) = delete;
-    UpdatesPause& operator=(const UpdatesPause&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// Keeps a combo box showing its value without ever opening its list.
 class ShowOnlyFilter final : public QObject
@@ -150,21 +130,10 @@ bool isEditing(const dataset::DataSet* ds)
 
 // --- Creation, showing, destruction ------------------------------------------------------------
 
-namespace {
-
-TPraticaForm::PageFactory& pageFactory()
-{
-    static TPraticaForm::PageFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void TPraticaForm::setPageFactory(PageFactory factory) { pageFactory() = std::move(factory); }
-
-TPraticaForm::TPraticaForm(QWidget* parent)
+TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidget* parent)
     : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
+    , m_context(std::move(context))
 {
     ui->setupUi(this);
     resize(620, 380);
@@ -195,7 +164,7 @@ TPraticaForm::TPraticaForm(QWidget* parent)
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = pageFactory() ? pageFactory()(this) : createCasePages(this);
+    m_pages = pages ? pages(this) : createCasePages(this);
     for (CasePage* page : std::as_const(m_pages)) {
         QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
         if (sheet && sheet->layout())
@@ -276,15 +245,36 @@ PraticaDatasets TPraticaForm::datasets() const
     d.SICUREZZA = ClientDataSetSICUREZZA;
     d.AMBIENTE = ClientDataSetAMBIENTE;
     d.MANUTENZIONE = ClientDataSetMANUTENZIONE;
-    d.COMUNIFORLOOKUP = m_comuniForLookup;
-    d.QUALITATERRENI = m_qualitaTerreni;
+    d.COMUNIFORLOOKUP = m_context.COMUNIFORLOOKUP;
+    d.QUALITATERRENI = m_context.QUALITATERRENI;
     return d;
 }
 
-void TPraticaForm::setReferenceDataSets(dataset::DataSet* comuniForLookup, dataset::DataSet* qualitaTerreni)
+SurveyImportTarget TPraticaForm::surveyImportTarget()
 {
-    m_comuniForLookup = comuniForLookup;
-    m_qualitaTerreni = qualitaTerreni;
+    SurveyImportTarget target;
+    target.IMMOBILI = ClientDataSetIMMOBILI;
+    target.COMUNI = m_context.COMUNI && m_context.COMUNI->isActive() ? m_context.COMUNI : m_context.COMUNIFORLOOKUP;
+    target.QUALITATERRENI = m_context.QUALITATERRENI;
+    target.caseFolder = cArchivioPath;
+    target.parent = this;
+    QPointer<TPraticaForm> form(this);
+    target.workFolderChanged = [form] {
+        if (form)
+            form->markWorkFolderChanged();
+    };
+    auto paused = std::make_shared<std::optional<UpdatesPause>>();
+    target.propertyHandlers = [form, paused](bool attached) {
+        if (!form)
+            return;
+        if (!attached) {
+            paused->emplace(form->findChild<QWidget*>(cc::dxLayoutControlIMMOBILI));
+            return;
+        }
+        paused->reset();
+        form->ClientDataSetAfterScroll(form->ClientDataSetIMMOBILI);
+    };
+    return target;
 }
 
 QString TPraticaForm::documentName() const { return casefiles::documentName(cNomeFilePraticaKR); }
@@ -309,13 +299,15 @@ int TPraticaForm::currentHelpTopic() const
 
 namespace {
 
-/// Files dropped on the property list go to the survey importer.
+/// Files dropped on the property list go to the survey importer: every file whose extension is
+/// ".PDF" (any case), in order, without the closing message; other files are ignored.
 class SurveyDrop : public QObject
 {
 public:
     SurveyDrop(TPraticaForm* pratica, QAbstractItemView* grid)
         : QObject(grid)
         , m_pratica(pratica)
+        , m_import(pratica->context().importSurveyPdf)
     {
         grid->setAcceptDrops(true);
         grid->viewport()->setAcceptDrops(true);
@@ -341,7 +333,7 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!caseImportHooks().importDroppedSurveys || localFiles(drag->mimeData()).isEmpty())
+            if (!m_import || localFiles(drag->mimeData()).isEmpty())
                 return QObject::eventFilter(watched, event);
             drag->acceptProposedAction();
             return true;
@@ -349,11 +341,16 @@ protected:
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QStringList files = localFiles(drop->mimeData());
-            if (!caseImportHooks().importDroppedSurveys || files.isEmpty())
+            if (!m_import || files.isEmpty())
                 return QObject::eventFilter(watched, event);
             drop->acceptProposedAction();
-            if (m_pratica)
-                caseImportHooks().importDroppedSurveys(*m_pratica, files);
+            for (const QString& file : files) {
+                // The window may go while a survey dialog is open.
+                if (!m_pratica)
+                    break;
+                if (QFileInfo(file).suffix().toUpper() == u"PDF"_s)
+                    m_import(m_pratica->surveyImportTarget(), file, true);
+            }
             return true;
         }
         default:
@@ -363,6 +360,7 @@ protected:
 
 private:
     QPointer<TPraticaForm> m_pratica;
+    std::function<bool(const SurveyImportTarget&, const QString&, bool)> m_import;
 };
 
 } // namespace
@@ -370,17 +368,9 @@ private:
 void TPraticaForm::InizializzaDocumento()
 {
     // The scanner session of the window, once scanning exists, is created here.
-    if (MainForm) {
-        if (!m_comuniForLookup)
-            m_comuniForLookup = MainForm->ClientDataSetCOMUNIFORLOOKUP;
-        if (!m_qualitaTerreni)
-            m_qualitaTerreni = MainForm->ClientDataSetQUALITATERRENI;
-    }
     MethodsGenerali::ReferenceTables tables;
-    if (MainForm) {
-        tables.comuni = MainForm->ClientDataSetCOMUNI;
-        tables.uffici = MainForm->ClientDataSetUFFICI;
-    }
+    tables.comuni = m_context.COMUNI;
+    tables.uffici = m_context.UFFICI;
     tables.taxCode = &DataSetTaxCodeCalculator::instance();
     MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, tables);
     // The "Modifica avanzata" button of the long-text editors comes with the window's buttons.
@@ -979,8 +969,7 @@ void TPraticaForm::TimerNASCONDITimer()
 {
     TimerNASCONDI->stop();
     FieldCHECKANALISIChange(nullptr);
-    if (MainForm)
-        MainForm->nascondiCopertura();
+    emit documentReady();
 }
 
 void TPraticaForm::showHelp()

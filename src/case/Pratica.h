@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "case/core/PraticaDatasets.h"
+#include "frame/CaseContext.h"
 #include "frame/CaseWindow.h"
+#include "frame/SurveyImportTarget.h"
 #include "platform/dataset/DataSet.h"
 
 class ActionShortcutScope;
@@ -31,6 +33,9 @@ class Field;
 /// The case window: one open case document, its eighteen datasets loaded from the work folder
 /// `cArchivioPath`, its twenty pages behind the navigation bar and the analysis tree.
 ///
+/// Everything it uses from outside (the main window's reference datasets and subject clipboard,
+/// the importers it calls) comes in its CaseContext.
+///
 /// The main window creates it, assigns the work folder, the document and the caption and calls
 /// InizializzaDocumento(), which loads every case file or, when one is missing or unreadable,
 /// none of them (the main window then reports the error and closes the window, which deletes its
@@ -48,12 +53,10 @@ class TPraticaForm : public CaseWindow
 public:
     using PageFactory = std::function<QList<CasePage*>(QWidget* parent)>;
 
-    explicit TPraticaForm(QWidget* parent = nullptr);
+    /// \a pages makes the window's pages (createCasePages() when empty); tests build a window
+    /// around stand-in controls with it.
+    explicit TPraticaForm(CaseContext context = {}, const PageFactory& pages = {}, QWidget* parent = nullptr);
     ~TPraticaForm() override;
-
-    /// Makes the pages of windows created from now on with \a factory (createCasePages() when
-    /// empty). Tests use it to build a window around stand-in controls.
-    static void setPageFactory(PageFactory factory);
 
     /// The datasets are frozen (CongelaTutto()).
     bool lCongelato = false;
@@ -84,9 +87,14 @@ public:
 
     /// The case datasets and the reference datasets, as the pages get them.
     PraticaDatasets datasets() const;
-    /// The main window's municipalities (by COMUNE) and land qualities, for the lookups; set
-    /// before InizializzaDocumento().
-    void setReferenceDataSets(dataset::DataSet* comuniForLookup, dataset::DataSet* qualitaTerreni);
+    /// What the window was given when it was created.
+    const CaseContext& context() const { return m_context; }
+    /// The case as the survey importer gets it: the property list, the main window's
+    /// municipalities (the lookup copy when the main window gives no loaded one) and land
+    /// qualities, the work folder; during the insertion the layout updates of
+    /// `dxLayoutControlIMMOBILI` are suspended, and afterwards the after-scroll handler runs once
+    /// for the last property; a kept survey marks the work folder changed.
+    SurveyImportTarget surveyImportTarget();
 
     /// Wires the window and loads the case. Throws dataset::DataSetError with
     /// "Impossibile aprire il documento " + document + the failing file and its reason when a
@@ -116,9 +124,8 @@ public:
     ///@{
     /// `ActionList1`: the numbered actions, entry i being number i + 1 (caseactions::caseActions()).
     QList<QAction*> ActionList1;
-    /// The subject clipboard `ClientDataSetSOGGETTICOPIA` of the main window, shared by the case
-    /// windows (not owned). Without one the windows share a clipboard of their own.
-    void setSubjectClipboard(dataset::DataSet* clipboard) override { m_subjectClipboard = clipboard; }
+    /// The subject clipboard `ClientDataSetSOGGETTICOPIA` of the main window (the context's),
+    /// shared by the case windows. Without one the windows share a clipboard of their own.
     dataset::DataSet* subjectClipboard() const;
     void ActionTagliaExecute(QObject* Sender);
     void ActionDuplicaExecute(QObject* Sender);
@@ -134,9 +141,8 @@ public:
     void ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender);
     void ActionStampaDocDaRichiedereAcquirenteExecute(QObject* Sender);
     void ActionInserisciArchivioProfessionistaExecute(QObject* Sender);
-    /// Action 13: the survey PDF named by the action's hint, else the one chosen in the survey
-    /// dialog, through the installed importer (caseImportHooks()); without one it is not
-    /// available.
+    /// Action 13: the survey PDF chosen in the survey dialog, through the context's importer;
+    /// without one it is not available.
     void ActionImportaVisuraPDFExecute(QObject* Sender);
     /// The actions whose subject is not part of the program yet show caseactions::AzioneNonDisponibile().
     void ActionStampaBrogliaccioImmobiliExecute(QObject* Sender);
@@ -229,14 +235,12 @@ private:
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;
     QTimer* TimerNASCONDI = nullptr;
-    dataset::DataSet* m_comuniForLookup = nullptr;
-    dataset::DataSet* m_qualitaTerreni = nullptr;
+    CaseContext m_context;
     QSet<dataset::DataSet*> m_wired;
     QList<bool> m_frozen;
     QPointer<QWidget> m_dropMaster;
     QPointer<QWidget> m_dropDetail;
     bool m_loaded = false;
     bool m_shown = false;
-    QPointer<dataset::DataSet> m_subjectClipboard;
     ActionShortcutScope* m_shortcutScope = nullptr;
 };

@@ -2,7 +2,6 @@
 // commands on the list of the page shown.
 
 #include "case/ActionShortcutScope.h"
-#include "case/CaseImportHooks.h"
 #include "case/CaseDialogs.h"
 #include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
@@ -15,6 +14,7 @@
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/RoutineGriglia.h"
+#include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
 #include "frame/core/RoutineFile.h"
@@ -110,28 +110,6 @@ Handler handlerOf(int number)
         return nullptr;
     }
 }
-
-/// Stops a widget's repaints for the scope (a layout control's BeginUpdate/EndUpdate).
-class LayoutUpdate
-{
-public:
-    explicit LayoutUpdate(QWidget* widget)
-        : m_widget(widget && widget->updatesEnabled() ? widget : nullptr)
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(false);
-    }
-    ~LayoutUpdate()
-    {
-        if (m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    LayoutUpdate(const LayoutUpdate&) = delete;
-    LayoutUpdate& operator=(const LayoutUpdate&) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-};
 
 /// The clipboard the case windows share when the main window gives them none; it lives until
 /// the program ends.
@@ -265,7 +243,7 @@ void TPraticaForm::eseguiAzione(int nAction, const QString& cFileName)
 
 dataset::DataSet* TPraticaForm::subjectClipboard() const
 {
-    return m_subjectClipboard ? m_subjectClipboard.data() : sharedSubjectClipboard();
+    return m_context.SOGGETTICOPIA ? m_context.SOGGETTICOPIA : sharedSubjectClipboard();
 }
 
 // --- Editing commands -----------------------------------------------------------------------------
@@ -389,7 +367,7 @@ void TPraticaForm::ActionDuplicaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.duplica(s.info->list))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -403,7 +381,7 @@ void TPraticaForm::ActionAppendiExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.appendi(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -420,7 +398,7 @@ void TPraticaForm::ActionInserisciExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     if (editor.inserisci(s.info->list, s.tag))
         MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -434,7 +412,7 @@ void TPraticaForm::ActionEliminaExecute(QObject* Sender)
         return;
     if (!s)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     // A pending edit is posted first: it may move its row, and the selection with it.
     Routine::RegistraModifiche(*s.dataSet);
     const int subPage = s.info->list == CaseList::IpoCatastale ? cadastralSubPageShown() : 0;
@@ -455,7 +433,7 @@ void TPraticaForm::ActionSpostaSuExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || !s.info->movable)
         return;
-    LayoutUpdate update(layoutHeldFor(*this, s));
+    UpdatesPause update(layoutHeldFor(*this, s));
     recordediting::CaseRecordEditor editor(datasets(), cArchivioPath);
     editor.sposta(s.info->list, up);
     MethodsGenerali::SelezionaRigaCorrente(s.grid);
@@ -566,26 +544,22 @@ void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { caseaction
 void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
 {
-    const CaseImportHooks& hooks = caseImportHooks();
-    if (!hooks.importSurveyPdf) {
+    Q_UNUSED(Sender);
+    if (!m_context.importSurveyPdf) {
         caseactions::AzioneNonDisponibile();
         return;
     }
-    auto* action = qobject_cast<QAction*>(Sender);
-    QString cFileName = action ? action->statusTip() : QString();
-    if (cFileName.isEmpty()) {
-        // The main window's survey dialog.
-        FileDialogRequest request;
-        request.folder = Settaggi::cDocumentiPath;
-        request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
-        request.defaultSuffix = u"PDF"_s;
-        request.parent = this;
-        cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    }
+    // The main window's survey dialog; the action's hint is no file name for this action.
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
+    request.defaultSuffix = u"PDF"_s;
+    request.parent = this;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
     if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
         return;
     repaint();
-    hooks.importSurveyPdf(*this, cFileName, false);
+    m_context.importSurveyPdf(surveyImportTarget(), cFileName, false);
 }
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }

@@ -1,6 +1,5 @@
 #include "frame/CaseWindow.h"
 
-#include "frame/Main.h"
 #include "frame/core/MainCommands.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/RoutineMessaggi.h"
@@ -13,15 +12,10 @@
 CaseWindow::CaseWindow(QWidget* parent)
     : QWidget(parent)
 {
-    if (MainForm) {
-        ++MainForm->nMdiChilds;
-        m_counted = true;
-    }
 }
 
 CaseWindow::~CaseWindow()
 {
-    releaseCount();
     if (cArchivioPath.isEmpty())
         return;
     // Unsaved work stays on disk: the user is told where to find it.
@@ -33,13 +27,6 @@ CaseWindow::~CaseWindow()
         return;
     }
     EliminaCartella(cArchivioPath);
-}
-
-void CaseWindow::releaseCount()
-{
-    if (m_counted && MainForm)
-        --MainForm->nMdiChilds;
-    m_counted = false;
 }
 
 void CaseWindow::Trafficator(int nAction, const QString& cFileName)
@@ -70,8 +57,7 @@ void CaseWindow::closeEvent(QCloseEvent* event)
         }
         if (answer == mrYes) {
             // The save keeps the case modified when it wrote no document or left files out.
-            if (MainForm)
-                MainForm->btnSalvaClick(this, false);
+            emit saveRequested(false);
             if (lPraticaModificata) {
                 event->ignore();
                 return;
@@ -79,7 +65,6 @@ void CaseWindow::closeEvent(QCloseEvent* event)
         }
         lPraticaModificata = false;
     }
-    releaseCount();
     m_closed = true;
     event->accept();
 }
@@ -91,6 +76,5 @@ void CaseWindow::FormDestroy()
     if (!ChiediOkAnnulla(maincommands::saveChangesQuestion(cNomeFilePraticaKR), MessageButton::Cancel))
         return;
     repaint();
-    if (MainForm)
-        MainForm->btnSalvaClick(this, maincommands::isNewDocument(cNomeFilePraticaKR));
+    emit saveRequested(maincommands::isNewDocument(cNomeFilePraticaKR));
 }

@@ -7,23 +7,21 @@
 
 class QMdiSubWindow;
 
-namespace dataset {
-class DataSet;
-}
-
 /// What the main window needs of a case window, the MDI child that holds one open case.
 ///
-/// The main window creates the window (through TMainForm::setCaseWindowFactory()), sets
+/// The main window creates the window (through the factory it was given, with a CaseContext), sets
 /// cArchivioPath, cNomeFilePraticaKR and the caption, puts it into its MDI area and calls
 /// InizializzaDocumento(). It saves the case with SalvaTutto() and, after packing the work
-/// folder, ApriTutto(); it forwards its commands with Trafficator().
+/// folder, ApriTutto(); it forwards its commands with Trafficator(). The window knows nothing of
+/// the main window: it asks for a save with saveRequested() and says it is built with
+/// documentReady().
 ///
 /// This class also carries the life of every case window:
-/// - creating one adds one to the main window's `nMdiChilds`; a close that goes through, or the
-///   destruction of a window that was never closed, takes it off again;
+/// - a window counts as open (the main window's `nMdiChilds`) from its creation until a close
+///   goes through;
 /// - closing asks "Salvare le modifiche a <name>?" (Yes, No, Cancel) while the case is modified;
-///   Yes saves through the main window and keeps the window open when that save did not complete
-///   (the case then stays modified); No closes without saving; Cancel keeps the window open;
+///   Yes asks for a save and keeps the window open when that save did not complete (the case then
+///   stays modified); No closes without saving; Cancel keeps the window open;
 /// - the destructor deletes the work folder when nothing is left unsaved (never changed, saved,
 ///   or closed with No); a window destroyed with unsaved changes keeps its folder and tells the
 ///   user where it is.
@@ -58,10 +56,6 @@ public:
     /// Posts every pending edit of the window's datasets.
     virtual void RegistraTuttiDataset() { }
 
-    /// The main window's subject clipboard `ClientDataSetSOGGETTICOPIA` (not owned), given before
-    /// InizializzaDocumento(); windows without subjects ignore it.
-    virtual void setSubjectClipboard(dataset::DataSet* clipboard) { Q_UNUSED(clipboard); }
-
     /// Runs action \a nAction (1 to kNumeroAzioni) with \a cFileName as its file name; any other
     /// number is ignored.
     void Trafficator(int nAction, const QString& cFileName = {});
@@ -75,13 +69,22 @@ public:
 
     /// Asks, for a window about to be destroyed while its case is still modified (the program
     /// ends without the window having been closed), "Salvare le modifiche a <name>?" with OK and
-    /// Cancel (Cancel the default), and saves through the main window on OK.
+    /// Cancel (Cancel the default), and asks for a save on OK.
     void FormDestroy();
 
     /// Closes the window as the user would (the question included); true when it closed.
     bool chiudi();
     /// True once a close went through (the window is about to be destroyed).
     bool isClosed() const { return m_closed; }
+
+signals:
+    /// Save the case into its document (through the save-as dialog with \a saveAs). Whoever saves
+    /// does it before the signal returns and leaves lPraticaModificata true when the save did not
+    /// complete; with nobody connected the case stays modified.
+    void saveRequested(bool saveAs);
+    /// The window is built and on screen after InizializzaDocumento(): the main window's cover
+    /// panel may go.
+    void documentReady();
 
 protected:
     /// Runs action \a nAction, already checked to be in range.
@@ -90,8 +93,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void releaseCount();
-
-    bool m_counted = false;
     bool m_closed = false;
 };

@@ -114,7 +114,6 @@ void TMainForm::FormCreate()
 {
     // The hint and active-form hooks and the companion program's messages belong to the
     // window's commands and are connected there.
-    nMdiChilds = 0;
 
     if (SeparatoriUguali())
         MostraMessaggio(AvvisoSeparatori());

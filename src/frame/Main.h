@@ -7,8 +7,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
+
+#include "frame/CaseContext.h"
+#include "frame/MainServices.h"
 
 class CaseWindow;
 class QAction;
@@ -59,8 +61,8 @@ public:
     /// The help file, `cBinPath` + "/HELP.CHM".
     QString fileAiuto() const { return m_fileAiuto; }
 
-    /// Number of open case windows.
-    int nMdiChilds = 0;
+    /// Number of open case windows (those of the MDI area whose close has not gone through).
+    int nMdiChilds() const;
     /// The recent documents, most recent first (at most five are kept by the open command);
     /// written back to the user's settings when the window is destroyed.
     QStringList btnMRUItem;
@@ -86,10 +88,14 @@ public:
 
     // --- Commands (MainMenu.cpp, MainComandi.cpp) ------------------------------------------------
 
-    /// Makes the case windows the open command creates: the full case window once it exists,
-    /// tests' recording windows. Without one a MinimalCaseWindow is made.
-    using CaseWindowFactory = std::function<CaseWindow*()>;
-    static void setCaseWindowFactory(CaseWindowFactory factory);
+    /// Makes the case windows the open command creates (the full case window, tests' recording
+    /// windows), each given caseContext(): \a context with the window's reference datasets and
+    /// subject clipboard filled in. Without a factory no case opens.
+    void setCaseWindowFactory(CaseWindowFactory factory, CaseContext context = {});
+    /// The context a case window gets.
+    CaseContext caseContext() const;
+    /// The dialogs of other subsystems that the commands open.
+    void setServices(MainServices services) { m_services = std::move(services); }
 
     /// The menu or tool-bar item named \a name ("btnSalva", "btnTaglia", ...), or nullptr.
     QAction* azione(const QString& name) const;
@@ -185,6 +191,10 @@ private:
     QAction* nuovaAzione(const QString& name, const QString& text, const QKeySequence& shortcut = {});
     CaseWindow* apriFinestraCaso(const QString& cFileName, const QString& folder);
 
+    CaseWindowFactory m_caseWindowFactory;
+    CaseContext m_caseContext;
+    MainServices m_services;
+
     QMenu* m_menuFile = nullptr;
     QMenu* m_menuModifica = nullptr;
     QMenu* m_menuOperazioni = nullptr;
@@ -222,5 +232,6 @@ private:
     bool m_terminata = false;
 };
 
-/// The main window while it exists (null before and after).
+/// The main window while it exists (null before and after). Other subsystems are given what they
+/// need of it (CaseContext) and never read this.
 extern TMainForm* MainForm;

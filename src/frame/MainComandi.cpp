@@ -6,8 +6,6 @@
 #include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/Main.h"
-#include "frame/MainServices.h"
-#include "frame/MinimalCaseWindow.h"
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/MainCommands.h"
@@ -21,6 +19,7 @@
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
 #include "frame/core/SurfaceSchemes.h"
+#include "frame/core/WaitCursor.h"
 #include "platform/companion/CompanionLink.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/settings/SettingsStore.h"
@@ -29,7 +28,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,22 +49,6 @@ namespace {
 const char* const kDescrizione = "descrizione";
 const QString kFiltroDocumenti = QStringLiteral("Documenti Ardevo (*.KR6 *.kr6)");
 
-TMainForm::CaseWindowFactory& caseWindowFactory()
-{
-    static TMainForm::CaseWindowFactory factory;
-    return factory;
-}
-
-/// The hourglass for the life of the object (only with a screen to show it on).
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 /// Runs a function when the scope is left, also by an exception.
 template <typename F> class AtExit
 {
@@ -85,13 +67,19 @@ private:
 
 QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
+/// The notice for a command whose function is not part of the program yet.
+void nonAncoraDisponibile()
+{
+    MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
+}
+
 /// A function of the services, or the notice that it is not available yet.
 template <typename Function, typename... Args> void call(const Function& function, Args&&... args)
 {
     if (function)
         function(std::forward<Args>(args)...);
     else
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile in questa versione del programma"));
+        nonAncoraDisponibile();
 }
 
 bool isTextEditor(const QWidget* widget)
@@ -102,13 +90,22 @@ bool isTextEditor(const QWidget* widget)
 
 } // namespace
 
-MainServices& mainServices()
+void TMainForm::setCaseWindowFactory(CaseWindowFactory factory, CaseContext context)
 {
-    static MainServices services;
-    return services;
+    m_caseWindowFactory = std::move(factory);
+    m_caseContext = std::move(context);
 }
 
-void TMainForm::setCaseWindowFactory(CaseWindowFactory factory) { caseWindowFactory() = std::move(factory); }
+CaseContext TMainForm::caseContext() const
+{
+    CaseContext context = m_caseContext;
+    context.COMUNI = ClientDataSetCOMUNI;
+    context.COMUNIFORLOOKUP = ClientDataSetCOMUNIFORLOOKUP;
+    context.UFFICI = ClientDataSetUFFICI;
+    context.QUALITATERRENI = ClientDataSetQUALITATERRENI;
+    context.SOGGETTICOPIA = ClientDataSetSOGGETTICOPIA;
+    return context;
+}
 
 // --- Life of the window -------------------------------------------------------------------------
 
@@ -130,42 +127,36 @@ void TMainForm::FormCreateComandi()
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
     }
 
-    MainServices& s = mainServices();
-    on("btnImpostazioni", [this, &s] {
-        call(s.MostraImpostazioni);
+    // The dialogs of this window's own services come with their work; until then each says so.
+    on("btnImpostazioni", [this] {
+        nonAncoraDisponibile();
         QString errore;
         if (!CaricaOpzioniValuta(&errore))
             MostraErrore(errore);
     });
-    on("btnInfoSistema", [this, &s] { call(s.MostraInfoSistema); });
-    on("btnDatabaseBrowser", [this, &s] {
-        CaseWindow* pratica = casoAttivo();
-        call(s.MostraDBBrowser, pratica ? pratica->cArchivioPath : QString());
-    });
+    for (const char* name : { "btnInfoSistema", "btnDatabaseBrowser", "btnAbout", "btnAssistenza", "btnAssistenzaRemota" })
+        on(name, [] { nonAncoraDisponibile(); });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
     on("brnFinestreVerticali", [this] { brnFinestreVerticaliClick(); });
     on("btnFinestreCascata", [this] { btnFinestreCascataClick(); });
     on("btnHelp", [this] { btnHelpClick(); });
-    on("btnAbout", [this, &s] { call(s.MostraAbout); });
-    on("btnCreaNuovoTestoBase", [this, &s] {
-        if (!s.MostraSelezioneTestoBase) {
-            call(s.MostraSelezioneTestoBase);
+    on("btnCreaNuovoTestoBase", [this] {
+        if (!m_services.MostraSelezioneTestoBase) {
+            nonAncoraDisponibile();
             return;
         }
-        const QString testo = s.MostraSelezioneTestoBase();
+        const QString testo = m_services.MostraSelezioneTestoBase();
         if (EsisteFile(testo))
-            call(s.MostraModificaTestiBase, testo);
+            call(m_services.MostraModificaTestiBase, testo);
     });
     on("btnCreaNuovoSchemaSuperfici", [this] { btnCreaNuovoSchemaSuperficiClick(); });
-    on("btnComuniZoneUrbanistiche", [this, &s] { call(s.MostraTabellaComuni); });
-    on("btnCRITERISUP", [this, &s] { call(s.MostraTabellaCriteriSuperfici, QString()); });
-    on("btnServitu", [this, &s] { call(s.MostraTabellaServitu); });
-    on("btnAltraDocumentazione", [this, &s] { call(s.MostraTabellaAltraDocumentazione); });
-    on("btnVincoli", [this, &s] { call(s.MostraTabellaVincoli); });
-    on("btnTabellaProfessionisti", [this, &s] { call(s.MostraTabellaProfessionisti); });
-    on("btnAssistenza", [this, &s] { call(s.MostraAssistenza); });
-    on("btnAssistenzaRemota", [this, &s] { call(s.AvviaAssistenzaRemota); });
+    on("btnComuniZoneUrbanistiche", [this] { call(m_services.MostraTabellaComuni); });
+    on("btnCRITERISUP", [this] { call(m_services.MostraTabellaCriteriSuperfici, QString()); });
+    on("btnServitu", [this] { call(m_services.MostraTabellaServitu); });
+    on("btnAltraDocumentazione", [this] { call(m_services.MostraTabellaAltraDocumentazione); });
+    on("btnVincoli", [this] { call(m_services.MostraTabellaVincoli); });
+    on("btnTabellaProfessionisti", [this] { call(m_services.MostraTabellaProfessionisti); });
     on("btnUltimeNovita", [this] { apriPaginaWeb(QStringLiteral("ReleaseNotesUrl")); });
     on("btnConsultaFAQ", [this] { apriPaginaWeb(QStringLiteral("FaqUrl")); });
     on("btnManuale", [this] { apriPaginaWeb(QStringLiteral("ManualUrl")); });
@@ -206,7 +197,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     const QList<CaseWindow*> windows = btnWindows();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         (*it)->chiudi();
-    if (nMdiChilds > 0) {
+    if (nMdiChilds() > 0) {
         event->ignore();
         return;
     }
@@ -236,6 +227,8 @@ void TMainForm::ShowHint(const QString& hint)
 }
 
 // --- Case windows -------------------------------------------------------------------------------
+
+int TMainForm::nMdiChilds() const { return int(btnWindows().size()); }
 
 QList<CaseWindow*> TMainForm::btnWindows() const
 {
@@ -282,11 +275,19 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
     m_copertura->show();
     m_copertura->raise();
 
-    CaseWindow* pratica = caseWindowFactory() ? caseWindowFactory()() : new MinimalCaseWindow;
+    CaseWindow* pratica = m_caseWindowFactory ? m_caseWindowFactory(caseContext()) : nullptr;
+    if (!pratica) {
+        // A main window given no case windows opens no case.
+        nascondiCopertura();
+        EliminaCartella(folder);
+        return nullptr;
+    }
     pratica->cArchivioPath = folder;
     pratica->cNomeFilePraticaKR = cFileName;
     pratica->setWindowTitle(documentCaption(cFileName));
-    pratica->setSubjectClipboard(ClientDataSetSOGGETTICOPIA);
+    connect(pratica, &CaseWindow::saveRequested, this,
+        [this, pratica](bool saveAs) { btnSalvaClick(pratica, saveAs); });
+    connect(pratica, &CaseWindow::documentReady, this, &TMainForm::nascondiCopertura);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(pratica);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -308,7 +309,7 @@ CaseWindow* TMainForm::apriFinestraCaso(const QString& cFileName, const QString&
 
 void TMainForm::btnNuovoClick()
 {
-    m_nomeNuovoDocumento = maincommands::newDocumentPath(Settaggi::cDataPath, nMdiChilds);
+    m_nomeNuovoDocumento = maincommands::newDocumentPath(Settaggi::cDataPath, nMdiChilds());
     btnApriClick(azione(QStringLiteral("btnNuovo")));
 }
 
@@ -445,7 +446,7 @@ void TMainForm::btnEsciClick()
 
 void TMainForm::btnCallTrafficatorClick(QObject* Sender)
 {
-    if (nMdiChilds <= 0 || !Sender)
+    if (nMdiChilds() <= 0 || !Sender)
         return;
     CaseWindow* pratica = casoAttivo();
     if (!pratica)
@@ -464,8 +465,8 @@ void TMainForm::WndProcPrincipale(companion::Answer answer)
     const bool mainActive = !m_ultimaFinestraAttiva || m_ultimaFinestraAttiva == this;
     if (pratica && mainActive)
         pratica->ImportaDatiDaZeltStudioTecnico(answer);
-    else if (mainServices().ImportaProfessionistiDaZeltStudioTecnico)
-        mainServices().ImportaProfessionistiDaZeltStudioTecnico();
+    else if (m_services.ImportaProfessionistiDaZeltStudioTecnico)
+        m_services.ImportaProfessionistiDaZeltStudioTecnico();
 }
 
 // --- Recent documents and window list -----------------------------------------------------------
@@ -557,10 +558,10 @@ void TMainForm::AggiungiMenu(QMenu* Sender, const QString& cPath, const QString&
         const QString path = entry.path;
         if (Sender == m_menuModificaTestiBase)
             connect(action, &QAction::triggered, this,
-                [this, path] { call(mainServices().MostraModificaTestiBase, path); });
+                [this, path] { call(m_services.MostraModificaTestiBase, path); });
         else if (Sender == m_menuModificaSchemiSuperfici)
             connect(action, &QAction::triggered, this,
-                [this, path] { call(mainServices().MostraTabellaCriteriSuperfici, path); });
+                [this, path] { call(m_services.MostraTabellaCriteriSuperfici, path); });
         else
             connect(action, &QAction::triggered, this, [this, action] { btnCallTrafficatorClick(action); });
         Sender->addAction(action);
@@ -599,7 +600,7 @@ void TMainForm::btnCreaNuovoSchemaSuperficiClick()
     if (!surfaceschemes::copyTemplate(schema, &errore))
         MostraErrore(errore);
     if (EsisteFile(schema)) {
-        call(mainServices().MostraTabellaCriteriSuperfici, schema);
+        call(m_services.MostraTabellaCriteriSuperfici, schema);
         AggiungiMenu(m_menuModificaSchemiSuperfici, surfaceschemes::folder(), QStringLiteral("CDS"));
     }
 }
@@ -618,8 +619,7 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
         MostraMessaggio(QStringLiteral("Indirizzo della pagina non impostato"));
         return;
     }
-    const auto& open = mainServices().ApriPaginaWeb;
-    if (!(open ? open(url) : QDesktopServices::openUrl(url)))
+    if (!ShellOpenSeam::instance().openUrl(url))
         MostraErrore(QStringLiteral("Impossibile aprire la pagina ") + address);
 }
 

@@ -1,12 +1,11 @@
 #include "importers/ImportaVisure.h"
 
-#include "case/Pratica.h"
-#include "case/core/CaseControlNames.h"
-#include "frame/Main.h"
+#include "frame/DialogSeam.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/core/CadastralTablesFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
+#include "frame/core/WaitCursor.h"
 #include "importers/core/CadastralSectionFile.h"
 #include "importers/core/SurveyCopy.h"
 #include "importers/core/SurveyPdfReader.h"
@@ -17,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 #include <memory>
@@ -28,15 +26,6 @@ namespace {
 constexpr int kHelpContext = 380;
 
 const QString kCaptionXml = QStringLiteral("Importa dati da visura per soggetto (formato XML)");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The case window's property handlers, detached for the life of the object.
 class PropertyHandlersDetached
@@ -61,9 +50,6 @@ private:
 };
 
 } // namespace
-
-std::function<int(TImportaVisureForm&)> TImportaVisureForm::runModal
-    = [](TImportaVisureForm& form) { return form.exec(); };
 
 TImportaVisureForm::TImportaVisureForm(QWidget* parent)
     : QDialog(parent)
@@ -205,67 +191,18 @@ bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPr
         found = form.LeggiVisuraPDF();
     }
     if (found && fPraticaForm.IMMOBILI)
-        TImportaVisureForm::runModal(form);
+        DialogSeam::instance().exec(form);
     return found;
 }
 
-SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm)
+bool importSurveyPdfIntoCase(const SurveyImportTarget& target, const QString& cFileName, bool lSilent)
 {
-    const PraticaDatasets datasets = fPraticaForm.datasets();
-    SurveyImportTarget target;
-    target.IMMOBILI = fPraticaForm.ClientDataSetIMMOBILI;
-    target.COMUNI = MainForm && MainForm->ClientDataSetCOMUNI && MainForm->ClientDataSetCOMUNI->isActive()
-        ? MainForm->ClientDataSetCOMUNI
-        : datasets.COMUNIFORLOOKUP;
-    target.QUALITATERRENI = datasets.QUALITATERRENI;
-    target.parent = &fPraticaForm;
-    QPointer<TPraticaForm> form(&fPraticaForm);
-    auto paused = std::make_shared<QPointer<QWidget>>();
-    target.propertyHandlers = [form, paused](bool attached) {
-        if (!form)
-            return;
-        if (!attached) {
-            QWidget* layout = form->findChild<QWidget*>(QLatin1String(casecontrols::dxLayoutControlIMMOBILI));
-            if (layout && layout->updatesEnabled()) {
-                layout->setUpdatesEnabled(false);
-                *paused = layout;
-            }
-            return;
-        }
-        if (*paused)
-            (*paused)->setUpdatesEnabled(true);
-        paused->clear();
-        form->ClientDataSetAfterScroll(form->ClientDataSetIMMOBILI);
-    };
-    return target;
-}
-
-bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent)
-{
-    if (!fPraticaForm)
-        return MostraImportaVisure(cFileName, SurveyImportTarget {}, lSilent);
-    return MostraImportaVisure(cFileName, surveyImportTarget(*fPraticaForm), lSilent);
-}
-
-bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent)
-{
-    if (!MostraImportaVisure(cFileName, &fPraticaForm, lSilent))
+    if (!MostraImportaVisure(cFileName, target, lSilent))
         return false;
     QString error;
-    if (copySurveyIntoCase(cFileName, fPraticaForm.cArchivioPath, &error).isEmpty())
+    if (copySurveyIntoCase(cFileName, target.caseFolder, &error).isEmpty())
         MostraErrore(QStringLiteral("Impossibile copiare la visura nella pratica\r\n") + error);
-    else
-        fPraticaForm.markWorkFolderChanged();
+    else if (target.workFolderChanged)
+        target.workFolderChanged();
     return true;
-}
-
-void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames)
-{
-    QPointer<TPraticaForm> form(&fPraticaForm);
-    for (const QString& file : fileNames) {
-        if (!form)
-            return;
-        if (QFileInfo(file).suffix().toUpper() == QLatin1String("PDF"))
-            importSurveyPdfIntoCase(*form, file, true);
-    }
 }

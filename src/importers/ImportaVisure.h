@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/SurveyImportTarget.h"
 #include "importers/core/SurveyImport.h"
 
 #include <QDialog>
@@ -10,38 +11,10 @@
 class QAction;
 class QMenu;
 class SurveyRowModel;
-class TPraticaForm;
 
-namespace dataset {
-class DataSet;
-}
-namespace MethodsGenerali {
-class CadastralTables;
-}
 namespace Ui {
 class TImportaVisureForm;
 }
-
-/// The case a survey is imported into: its property list, the reference tables of the main
-/// window and the case window's part in the insertion.
-struct SurveyImportTarget
-{
-    /// The case's `ClientDataSetIMMOBILI`; null: the survey is only read, no dialog is shown.
-    dataset::DataSet* IMMOBILI = nullptr;
-    /// The main window's `ClientDataSetCOMUNI` (COMUNE, PROVINCIA).
-    const dataset::DataSet* COMUNI = nullptr;
-    /// The main window's `ClientDataSetQUALITATERRENI` (DESCVOLTURA, DESCRIZIONE).
-    const dataset::DataSet* QUALITATERRENI = nullptr;
-    /// The multiplier and usufruct tables of the cadastral value; null: "OK" reads them from the
-    /// system folder `cSystemPath` (MULTI.CDS, and USU.CDS when a ticked row needs it).
-    const MethodsGenerali::CadastralTables* tables = nullptr;
-    /// Called with false just before the insertion and with true right after it, also when it
-    /// failed: the case window detaches its property-list handlers (after-scroll) and layout
-    /// updates, and binds them again. May be empty.
-    std::function<void(bool attached)> propertyHandlers;
-    /// Parent of the dialog and of its message boxes.
-    QWidget* parent = nullptr;
-};
 
 /**
  * The survey dialog: lists the rows read from a cadastral survey with a tick each and, on "OK",
@@ -94,10 +67,6 @@ public:
     /// The context menu of the list (`PopupMenuVISURE`).
     QMenu* PopupMenuVISURE() const { return m_popup; }
 
-    /// Shows a dialog modally and returns its result: QDialog::exec() in the program; tests put a
-    /// function here that works the dialog instead.
-    static std::function<int(TImportaVisureForm& form)> runModal;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -114,28 +83,14 @@ private:
  * Reads the survey \a cFileName (".XML", in any case: the XML reader; any other file: the PDF
  * reader) and, when rows were found and \a fPraticaForm has a property list, shows the survey
  * dialog. Returns true when the reader found rows, whatever the user then does in the dialog; the
- * caller then keeps a PDF survey with the case (copySurveyIntoCase()).
+ * caller then keeps a PDF survey with the case (copySurveyIntoCase()). A default target only
+ * reads the survey.
  */
 bool MostraImportaVisure(const QString& cFileName, const SurveyImportTarget& fPraticaForm, bool lSilent);
 
-/// \name The case window's entry points
-/// The case window (subsystem 2) cannot call the importers itself; whoever runs its actions and
-/// its property-list drop calls these.
-///@{
-/// The target of \a fPraticaForm: its `ClientDataSetIMMOBILI`, the main window's municipalities
-/// (the window's own lookup copy when there is no main window) and land qualities; during the
-/// insertion the layout updates of `dxLayoutControlIMMOBILI` are suspended, and afterwards the
-/// window's after-scroll handler runs once for the last property.
-SurveyImportTarget surveyImportTarget(TPraticaForm& fPraticaForm);
-/// MostraImportaVisure() into the case of \a fPraticaForm (null: the survey is only read).
-bool MostraImportaVisure(const QString& cFileName, TPraticaForm* fPraticaForm, bool lSilent);
-/// Imports a survey PDF and, when rows were found (whatever the user then chose), keeps the PDF in
-/// the case's work folder as VISURA.PDF or the first free VISURA (n).PDF, never replacing a file;
-/// the case counts as changed. A copy that fails is reported. Action 13 after its file dialog
-/// (\a lSilent false), and each PDF dropped on the property list (\a lSilent true). Returns the
-/// importer's result.
-bool importSurveyPdfIntoCase(TPraticaForm& fPraticaForm, const QString& cFileName, bool lSilent);
-/// The drop of files on the property list: every file whose extension is ".PDF" (any case), in
-/// order, through importSurveyPdfIntoCase() without the closing message; other files are ignored.
-void importDroppedSurveys(TPraticaForm& fPraticaForm, const QStringList& fileNames);
-///@}
+/// Imports a survey PDF into \a target and, when rows were found (whatever the user then chose),
+/// keeps the PDF in the target's work folder as VISURA.PDF or the first free VISURA (n).PDF,
+/// never replacing a file; the target's workFolderChanged() is then called. A copy that fails is
+/// reported. Action 13 after its file dialog (\a lSilent false), and each PDF dropped on the
+/// property list (\a lSilent true). Returns the importer's result.
+bool importSurveyPdfIntoCase(const SurveyImportTarget& target, const QString& cFileName, bool lSilent);

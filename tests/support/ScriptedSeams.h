@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QStringList>
+#include <QUrl>
 
 #include "frame/core/Seams.h"
 
@@ -26,8 +28,8 @@ private:
     const ClockSeam* m_previous = nullptr;
 };
 
-/// Records every file the program asks the desktop to open and answers with a fixed result
-/// (42, success, unless told otherwise). Link frame_core to use it.
+/// Records every file and web page the program asks the desktop to open and answers with a fixed
+/// result (42, success, unless told otherwise; a web page opens). Link frame_core to use it.
 class RecordingShellOpen final : public ShellOpenSeam
 {
 public:
@@ -45,11 +47,18 @@ public:
         m_opened << path;
         return m_result;
     }
+    bool openUrl(const QUrl& url) override
+    {
+        m_urls << url;
+        return true;
+    }
     void setResult(int result) { m_result = result; }
     const QStringList& opened() const { return m_opened; }
+    const QList<QUrl>& openedUrls() const { return m_urls; }
 
 private:
     int m_result;
     QStringList m_opened;
+    QList<QUrl> m_urls;
     ShellOpenSeam* m_previous = nullptr;
 };

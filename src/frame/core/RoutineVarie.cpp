@@ -1,5 +1,6 @@
 #include "RoutineVarie.h"
 
+#include "frame/core/WaitCursor.h"
 #include "platform/dataset/Field.h"
 #include "platform/reportcanvas/ReportCanvas.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -117,29 +118,6 @@ bool runsExecutable(const ProcessInfo& p, const QString& name)
     return sameText(p.name, name) || sameText(fileNameOf(p.executable), name)
         || sameText(fileNameOf(p.firstArgument), name);
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active;
-};
 
 } // namespace
 

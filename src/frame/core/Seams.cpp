@@ -55,6 +55,8 @@ QDate Oggi() { return ClockSeam::instance().today(); }
 
 ShellOpenSeam::~ShellOpenSeam() = default;
 
+bool ShellOpenSeam::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 ShellOpenSeam& ShellOpenSeam::instance() { return g_shell ? *g_shell : g_desktop; }
 
 ShellOpenSeam* ShellOpenSeam::setInstance(ShellOpenSeam* seam)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+class QUrl;
+
 /// The clock: what "today" is. Tests put a fixed date in place (tests/support/ScriptedSeams.h).
 class ClockSeam
 {
@@ -29,6 +31,9 @@ class ShellOpenSeam
 public:
     virtual ~ShellOpenSeam();
     virtual int open(const QString& path) = 0;
+    /// Opens a web page in the browser; false when nothing could open it. By default the desktop
+    /// (QDesktopServices).
+    virtual bool openUrl(const QUrl& url);
 
     /// The current instance; the desktop (QDesktopServices) until another is installed.
     static ShellOpenSeam& instance();

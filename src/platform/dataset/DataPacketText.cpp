@@ -29,6 +29,8 @@ namespace {
 
 } // namespace
 
+bool inCp1252(char16_t unit) { return encodeCp1252(unit) != '?' || unit == u'?'; }
+
 char16_t cp1252ToUnicode(unsigned char byte)
 {
     return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : char16_t(byte);

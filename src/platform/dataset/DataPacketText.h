@@ -21,6 +21,9 @@ inline QString fromCp1252(const QByteArray& bytes) { return fromCp1252(bytes.con
 /// The cp1252 character of byte \a byte.
 char16_t cp1252ToUnicode(unsigned char byte);
 
+/// True when the UTF-16 unit \a unit is a character of cp1252 (toCp1252() keeps it).
+bool inCp1252(char16_t unit);
+
 /// Encodes \a text in cp1252; a character the code page lacks becomes "?" (one byte per
 /// character, a surrogate pair included), as the Windows conversion does.
 QByteArray toCp1252(QStringView text);

@@ -1,5 +1,6 @@
 #include "platform/dataset/Field.h"
 
+#include "platform/dataset/DataPacketText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
 
@@ -11,26 +12,6 @@
 namespace dataset {
 
 namespace {
-
-    // cp1252 bytes 0x80..0x9F. The five bytes Windows leaves undefined map to the C1 control of
-    // the same number, as the Windows conversion does.
-    constexpr char16_t kCp1252High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
-    };
-
-    bool inCp1252(char16_t c)
-    {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-            return true;
-        for (char16_t h : kCp1252High) {
-            if (h == c)
-                return true;
-        }
-        return false;
-    }
 
     // The text as an ANSI field keeps it: one cp1252 byte per character, "?" for the others.
     QString toCp1252Text(const QString& text, int maxBytes)

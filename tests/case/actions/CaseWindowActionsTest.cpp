@@ -147,7 +147,7 @@ protected:
     /// Opens the case in \a folder (the fixture's when empty) in a new case window.
     TPraticaForm* openCase(const QString& folder = {})
     {
-        auto* form = new TPraticaForm;
+        auto* form = new TPraticaForm(context);
         m_windows << form;
         form->cArchivioPath = folder.isEmpty() ? workFolder : folder;
         form->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
@@ -181,6 +181,8 @@ protected:
     }
 
     ScriptedMessageBoxes boxes;
+    /// What openCase() gives the windows.
+    CaseContext context;
     QString workFolder;
     QAbstractItemView* subjects = nullptr;
     QAbstractItemView* properties = nullptr;
@@ -404,9 +406,9 @@ TEST_F(CaseWindowActions, PasteIntoAnotherCaseWindowGivesFreshIds)
 
 TEST_F(CaseWindowActions, CutCopyAndPasteActOnTheFocusedTextEditor)
 {
-    TPraticaForm* form = openCase();
     DataSet clipboard; // the main window's, closed until a subject is copied
-    form->setSubjectClipboard(&clipboard);
+    context.SOGGETTICOPIA = &clipboard;
+    TPraticaForm* form = openCase();
     form->dxNavBar1LinkClick(cc::dxNavBar1ItemCOMMITTENTI);
     form->Trafficator(5, {});
     auto* box = new QLineEdit(form->findChild<QWidget*>(cc::cxTabSheetSOGGETTI));

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
+        setCaseWindows([](const CaseContext& context) { return new TPraticaForm(context); });
     }
 };
 

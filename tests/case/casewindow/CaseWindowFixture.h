@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
+        setCaseWindows([](const CaseContext& context) { return new TPraticaForm(context); });
     }
 
     /// A new case ("Nuovo documento") in its case window.
@@ -105,8 +105,7 @@ protected:
         workFolder = QDir(Settaggi::cTempPath).filePath(QStringLiteral("1"));
         ASSERT_TRUE(QDir().mkpath(workFolder));
         ASSERT_TRUE(CreaPraticaVuota(workFolder, dataset::DataPacket {}));
-        TPraticaForm::setPageFactory([](QWidget*) { return QList<CasePage*>(); });
-        window = new TPraticaForm;
+        window = new TPraticaForm({}, [](QWidget*) { return QList<CasePage*>(); });
         window->cArchivioPath = workFolder;
         window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
     }
@@ -116,7 +115,6 @@ protected:
         if (window)
             window->lPraticaModificata = false;
         delete window.data();
-        TPraticaForm::setPageFactory({});
         Settaggi::cTempPath = m_savedTempPath;
     }
 

@@ -13,7 +13,7 @@ TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
 {
     TPraticaForm* pratica = newCase();
     ASSERT_TRUE(pratica);
-    EXPECT_EQ(form().nMdiChilds, 1);
+    EXPECT_EQ(form().nMdiChilds(), 1);
     const QString firstFolder = pratica->cArchivioPath;
 
     setText(pratica->ClientDataSetDATI, "SCOPODUEDILIGENCE", QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
@@ -40,7 +40,7 @@ TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
     closeWindow(pratica);
     EXPECT_TRUE(m_boxes.shown().isEmpty()) << "a saved window closes without a question";
     EXPECT_TRUE(form().btnWindows().isEmpty());
-    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_EQ(form().nMdiChilds(), 0);
     EXPECT_FALSE(QFileInfo::exists(firstFolder));
 
     TPraticaForm* again = openDocument(villa());
@@ -113,7 +113,7 @@ TEST_P(CaseWindowLoadFailure, OpensNothingAndNamesTheFile)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile aprire il documento ") + villa())) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(c.file))) << message.toStdString();
     EXPECT_TRUE(form().btnWindows().isEmpty());
-    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_EQ(form().nMdiChilds(), 0);
     EXPECT_TRUE(workFolders().isEmpty()) << workFolders().join(',').toStdString();
     ASSERT_TRUE(document.open(QIODevice::ReadOnly));
     EXPECT_EQ(document.readAll(), bytes) << "the document is left as it was";
@@ -187,8 +187,9 @@ TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
     TPraticaForm* pratica = newCase();
     ASSERT_TRUE(pratica);
     const QString folder = pratica->cArchivioPath;
-    if (c.trouble != SaveTrouble::SaveAsCancelled)
+    if (c.trouble != SaveTrouble::SaveAsCancelled) {
         ASSERT_TRUE(saveAs(pratica, villa()));
+    }
     QFile::remove(villa().chopped(3) + QStringLiteral("~KR")); // no backup yet
     setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("da salvare"));
     const qint64 sizeBefore = QFileInfo(villa()).size();
@@ -210,7 +211,7 @@ TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
             : QStringLiteral("Salvare le modifiche a Villa?"));
     EXPECT_EQ(m_boxes.shown()[0].defaultButton, MessageButton::Yes);
     EXPECT_EQ(form().btnWindows().isEmpty(), c.closes);
-    EXPECT_EQ(form().nMdiChilds, c.closes ? 0 : 1);
+    EXPECT_EQ(form().nMdiChilds(), c.closes ? 0 : 1);
     EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
     if (!c.closes) {
         EXPECT_TRUE(pratica->lPraticaModificata);

@@ -1,4 +1,5 @@
 #include "case/Formula.h"
+#include "support/ScriptedMessageBoxes.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -30,13 +31,6 @@ public:
 class FormulaForm : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_savedHook = TFormulaForm::showError;
-        TFormulaForm::showError = [this](QWidget*, const QString& text) { shown << text; };
-    }
-    void TearDown() override { TFormulaForm::showError = m_savedHook; }
-
     void open(const QString& formula, double nOldRisultato = 0)
     {
         record.fields[QStringLiteral("FORMULASUPLORDA")] = formula;
@@ -69,10 +63,9 @@ protected:
     std::unique_ptr<TFormulaForm> form;
     QPlainTextEdit* memo = nullptr;
     QLineEdit* result = nullptr;
-    QStringList shown;
+    ScriptedMessageBoxes boxes;
 
 private:
-    std::function<void(QWidget*, const QString&)> m_savedHook;
 };
 
 TEST_F(FormulaForm, OpensOnEmptyFormula)
@@ -138,7 +131,7 @@ TEST_F(FormulaForm, SaveStoresTrimmedFormula)
     EXPECT_EQ(record.fields.value(QStringLiteral("FORMULASUPLORDA")), QStringLiteral("TrapH(10;6;4)"));
     EXPECT_EQ(record.stores, 1);
     EXPECT_EQ(form->nRisultato(), 32);
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(FormulaForm, SaveOfBlankFormulaEmptiesFieldAndReturnsZero)
@@ -150,7 +143,7 @@ TEST_F(FormulaForm, SaveOfBlankFormulaEmptiesFieldAndReturnsZero)
     EXPECT_EQ(record.stores, 1);
     EXPECT_TRUE(record.fields.value(QStringLiteral("FORMULASUPLORDA")).isEmpty());
     EXPECT_EQ(form->nRisultato(), 0);
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(FormulaForm, SaveRefusesInvalidFormula)
@@ -158,7 +151,7 @@ TEST_F(FormulaForm, SaveRefusesInvalidFormula)
     open(QStringLiteral("7"), 7);
     memo->setPlainText(QStringLiteral("1/0"));
     click("cxButtonSALVA");
-    EXPECT_EQ(shown, QStringList { QStringLiteral("Errore: Di divisione per zero") });
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Errore: Di divisione per zero.") });
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(record.stores, 0);
     EXPECT_EQ(record.fields.value(QStringLiteral("FORMULASUPLORDA")), QStringLiteral("7"));
@@ -170,7 +163,7 @@ TEST_F(FormulaForm, SaveRefusesLeftOverTextWithAMessage)
     open(QString());
     memo->setPlainText(QStringLiteral("2 3"));
     click("cxButtonSALVA");
-    EXPECT_EQ(shown, QStringList { QStringLiteral("Errore: Caratteri non validi dopo l'espressione") });
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Errore: Caratteri non validi dopo l'espressione.") });
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(record.stores, 0);
 }

@@ -147,10 +147,12 @@ TEST_P(PageTest, EveryEditableFieldHasABoundEditor)
         }
         ASSERT_TRUE(editors.contains(f.name)) << qPrintable(file->fileName + u' ' + f.name);
         QWidget* editor = editors.value(f.name);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && f.size > 0)
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && f.size > 0) {
             EXPECT_EQ(line->maxLength(), f.size) << qPrintable(f.name);
-        if (auto* combo = qobject_cast<PageComboBox*>(editor); combo && f.size > 0)
+        }
+        if (auto* combo = qobject_cast<PageComboBox*>(editor); combo && f.size > 0) {
             EXPECT_EQ(combo->maxLength(), f.size) << qPrintable(f.name);
+        }
     }
     const auto general = boundEditors(page.get(), page->generalBinder());
     EXPECT_EQ(QSet<QString>(general.keyBegin(), general.keyEnd()), QSet<QString>(p.datiFields.begin(), p.datiFields.end()));
@@ -165,10 +167,12 @@ TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
     EXPECT_EQ(page->findChild<QTableView*>(config.gridName)->property("tag").toInt(), 0);
     EXPECT_TRUE(page->findChild<QWidget*>(config.detailGroupName));
     EXPECT_TRUE(page->findChild<QWidget*>(config.gridGroupName));
-    if (config.gridGroupButton)
+    if (config.gridGroupButton) {
         EXPECT_TRUE(page->findChild<QWidget*>(config.gridGroupName + QStringLiteral("Button0")));
-    if (!config.helpButton.isEmpty())
+    }
+    if (!config.helpButton.isEmpty()) {
         EXPECT_EQ(page->findChild<QWidget*>(config.helpButton)->size(), QSize(46, 46));
+    }
     if (config.hasAttachments) {
         const QString code = config.attachments.code;
         EXPECT_TRUE(page->findChild<QTableView*>(QStringLiteral("cxGrid") + code + QStringLiteral("ALLEGATI")));
@@ -319,8 +323,9 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
     for (const dataset::FieldDef& f : caseschema::findCaseFile(QStringLiteral("DATI.XML"))->fields) {
         const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI")) || f.name.startsWith(QLatin1String("ATTESTAZIONE"))
             || f.name.startsWith(QLatin1String("COSTI")) || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));
-        if (chapter)
+        if (chapter) {
             EXPECT_TRUE(bound.contains(f.name)) << qPrintable(f.name);
+        }
     }
     qDeleteAll(pages);
 }

@@ -27,11 +27,12 @@ protected:
         m_work = m_root.filePath(QStringLiteral("1"));
         ASSERT_TRUE(QDir().mkpath(m_work));
         ASSERT_TRUE(CreaPraticaVuota(m_work, dataset::DataPacket {}));
-        m_window = std::make_unique<TPraticaForm>();
+        CaseContext context;
+        context.COMUNIFORLOOKUP = m_references.datasets.COMUNIFORLOOKUP;
+        context.QUALITATERRENI = m_references.datasets.QUALITATERRENI;
+        m_window = std::make_unique<TPraticaForm>(context);
         m_window->cArchivioPath = m_work;
         m_window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
-        m_window->setReferenceDataSets(
-            m_references.datasets.COMUNIFORLOOKUP, m_references.datasets.QUALITATERRENI);
         m_window->InizializzaDocumento();
         m_window->resize(1320, 900);
         m_window->show();

@@ -26,7 +26,7 @@ TEST_F(DocumentCommands, NewThenSaveAsThenReopenFromTheRecentList)
     ASSERT_NE(pratica, nullptr);
     EXPECT_EQ(pratica->windowTitle(), "Nuovo documento");
     EXPECT_EQ(pratica->cNomeFilePraticaKR, dataPath() + "/Nuovo documento.KR6");
-    EXPECT_EQ(form().nMdiChilds, 1);
+    EXPECT_EQ(form().nMdiChilds(), 1);
     EXPECT_TRUE(form().btnMRUItem.isEmpty()); // a new document never enters the list
     EXPECT_TRUE(form().cxGroupBoxNASCONDI()->isVisible());
     QTest::qWait(200); // the window's timer hides the cover panel
@@ -55,7 +55,7 @@ TEST_F(DocumentCommands, NewThenSaveAsThenReopenFromTheRecentList)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form().btnWindows().isEmpty());
-    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_EQ(form().nMdiChilds(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
     const QList<QAction*> recent = recentItems();
@@ -84,7 +84,7 @@ TEST_F(DocumentCommands, TwoNewDocumentsInARowAreNumberedAndNeverTakeAnExistingF
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->cNomeFilePraticaKR, dataPath() + "/Nuovo documento (1).KR6");
-    EXPECT_EQ(form().nMdiChilds, 2);
+    EXPECT_EQ(form().nMdiChilds(), 2);
     dataset::DataSet* dati = second->dataSet("DATI.XML");
     dati->first();
     EXPECT_EQ(dati->fieldByName("COMUNE")->asString(), QString()) << "the new case took the old file's data";
@@ -123,7 +123,7 @@ TEST_F(DocumentCommands, OpeningADamagedDocumentShowsTheErrorAndOpensNothing)
         << m_boxes.shown()[0].text.toStdString();
     EXPECT_EQ(form().btnMRUItem, QStringList { damaged });
     EXPECT_TRUE(workFolders().isEmpty());
-    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_EQ(form().nMdiChilds(), 0);
 }
 
 TEST_F(DocumentCommands, AnArchiveWithoutGeneralDataIsRefused)
@@ -300,7 +300,7 @@ TEST_P(CloseModifiedWindow, AsksAndFollowsTheAnswer)
     EXPECT_EQ(datoNelDocumento(doc, "COMUNE"), c.documentUpdated ? "Ferrara" : "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form().btnWindows().size(), c.closes ? 0 : 1);
-    EXPECT_EQ(form().nMdiChilds, c.closes ? 0 : 1);
+    EXPECT_EQ(form().nMdiChilds(), c.closes ? 0 : 1);
     EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
     if (!c.closes) {
         EXPECT_TRUE(pratica->lPraticaModificata);
@@ -359,7 +359,7 @@ TEST_F(DocumentCommands, ClosingTheMainWindowSavesTheBackgroundWindowItself)
         (QStringList { "Salvare le modifiche a Sfondo?", "Salvare le modifiche a Attivo?" }));
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Sfondo.KR6", "COMUNE"), "Como");
     EXPECT_EQ(datoNelDocumento(dataPath() + "/Attivo.KR6", "COMUNE"), "Lecco");
-    EXPECT_EQ(form().nMdiChilds, 0);
+    EXPECT_EQ(form().nMdiChilds(), 0);
 }
 
 TEST_F(DocumentCommands, TheMainWindowStaysOpenWhileACaseWindowDoes)
@@ -370,7 +370,7 @@ TEST_F(DocumentCommands, TheMainWindowStaysOpenWhileACaseWindowDoes)
     m_boxes.answer(mrCancel);
     EXPECT_FALSE(form().close());
     EXPECT_EQ(form().btnWindows(), (QList<CaseWindow*> { a }));
-    EXPECT_EQ(form().nMdiChilds, 1);
+    EXPECT_EQ(form().nMdiChilds(), 1);
     Q_UNUSED(b);
 }
 

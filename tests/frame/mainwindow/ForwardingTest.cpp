@@ -157,7 +157,8 @@ TEST_F(CompanionAnswers, GoToTheActiveCaseWindow)
     RecordingCaseWindow* pratica = openRecording();
     ASSERT_TRUE(form().companionLink()->isConnected()) << form().companionLink()->errorString().toStdString();
     int technicians = 0;
-    mainServices().ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    services.ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    applyServices();
 
     companionSends("CALL_ZELTSYSTRAY_TO_KR6");
     waitForDelivery([&] { return int(pratica->companion.size()); });
@@ -172,7 +173,8 @@ TEST_F(CompanionAnswers, GoToTheTechniciansTableWithoutACaseWindow)
 {
     form();
     int technicians = 0;
-    mainServices().ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    services.ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    applyServices();
     companionSends("CALL_ZELTSYSTRAY_TO_KR6");
     companionSends("CALL_ZELTSYSTRAY_TO_KR6_SINGLE");
     waitForDelivery([&] { return technicians; });
@@ -184,7 +186,8 @@ TEST_F(CompanionAnswers, GoToTheTechniciansTableWhileAnotherFormIsActive)
 {
     RecordingCaseWindow* pratica = openRecording();
     int technicians = 0;
-    mainServices().ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    services.ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    applyServices();
     QWidget table;
     table.setObjectName("TabellaProfessionistiForm");
     table.show();
@@ -201,7 +204,8 @@ TEST_F(CompanionAnswers, OwnRequestsAreNotTakenForAnswers)
 {
     RecordingCaseWindow* pratica = openRecording();
     int technicians = 0;
-    mainServices().ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    services.ImportaProfessionistiDaZeltStudioTecnico = [&] { ++technicians; };
+    applyServices();
     ASSERT_TRUE(form().companionLink()->sendRequest(companion::Request::Subjects));
     companionSends("CALL_ZELTSYSTRAY_TO_KR6");
     waitForDelivery([&] { return int(pratica->companion.size()); });

@@ -2,11 +2,11 @@
 
 #include "frame/CaseWindow.h"
 #include "frame/Main.h"
-#include "frame/MainServices.h"
-#include "frame/MinimalCaseWindow.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/pdf/QStringPrinter.h"
 #include "platform/zip/ZipArchive.h"
+#include "support/MinimalCaseWindow.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -29,7 +29,6 @@
 
 inline void initArdevoResources() { Q_INIT_RESOURCE(Ardevo); }
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 /// A case window that records what the main window asks of it.
 class RecordingCaseWindow final : public CaseWindow
@@ -45,8 +44,7 @@ public:
     void InizializzaDocumento() override
     {
         ++inizializzato;
-        if (MainForm)
-            MainForm->nascondiCopertura();
+        emit documentReady();
     }
     void ApriTutto() override { ++apriTutto; }
     void SalvaTutto() override { ++salvaTutto; }
@@ -84,8 +82,6 @@ protected:
         Settaggi::FormatSettings.ThousandSeparator = QChar('.');
         resetGlobals();
         writeMachineFile();
-        mainServices() = MainServices();
-        TMainForm::setCaseWindowFactory({});
     }
 
     void TearDown() override
@@ -96,8 +92,6 @@ protected:
                 pratica->lPraticaModificata = false;
         }
         m_form.reset();
-        TMainForm::setCaseWindowFactory({});
-        mainServices() = MainServices();
         resetGlobals();
         Settaggi::FormatSettings = m_savedFormat;
     }
@@ -127,20 +121,39 @@ protected:
         writeFile(path("etc/xdg/Velmora/Ardevo.conf"), text);
     }
 
-    /// Creates and shows the main window (with \a arguments on its command line).
+    /// Creates and shows the main window (with \a arguments on its command line), with the case
+    /// windows and services the test chose.
     TMainForm& form(const QStringList& arguments = {})
     {
         if (!m_form) {
             m_form = std::make_unique<TMainForm>(arguments);
+            m_form->setCaseWindowFactory(m_caseWindows, m_caseEntryPoints);
+            m_form->setServices(services);
             m_form->show();
             QApplication::setActiveWindow(m_form.get());
         }
         return *m_form;
     }
 
+    /// The main window makes its case windows with \a factory, given \a entryPoints.
+    void setCaseWindows(CaseWindowFactory factory, CaseContext entryPoints = {})
+    {
+        m_caseWindows = std::move(factory);
+        m_caseEntryPoints = std::move(entryPoints);
+        if (m_form)
+            m_form->setCaseWindowFactory(m_caseWindows, m_caseEntryPoints);
+    }
+
+    /// Gives the main window the fixture's services as they are now.
+    void applyServices()
+    {
+        if (m_form)
+            m_form->setServices(services);
+    }
+
     void useRecordingWindows()
     {
-        TMainForm::setCaseWindowFactory([] { return new RecordingCaseWindow; });
+        setCaseWindows([](const CaseContext&) { return new RecordingCaseWindow; });
     }
 
     /// A new case in a minimal case window.
@@ -194,6 +207,10 @@ protected:
     ScriptedFileDialogs m_dialogs;
     ScriptedInputBox m_input;
     RecordingShellOpen m_shell;
+    /// The services the main window gets (applyServices() after changing them once it exists).
+    MainServices services;
+    CaseWindowFactory m_caseWindows = [](const CaseContext&) { return new MinimalCaseWindow; };
+    CaseContext m_caseEntryPoints;
     std::unique_ptr<TMainForm> m_form;
     Settaggi::TFormatSettings m_savedFormat;
 };

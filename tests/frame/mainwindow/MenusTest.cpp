@@ -236,8 +236,9 @@ TEST_F(Menus, BaseTextItemsOpenTheEditorAndSchemeItemsTheirTable)
 {
     writeFile(path("home/Testi/Nota.RTF"), "{\\rtf1}");
     QStringList opened;
-    mainServices().MostraModificaTestiBase = [&](const QString& file) { opened << "testo " + file; };
-    mainServices().MostraTabellaCriteriSuperfici = [&](const QString& file) { opened << "schema " + file; };
+    services.MostraModificaTestiBase = [&](const QString& file) { opened << "testo " + file; };
+    services.MostraTabellaCriteriSuperfici = [&](const QString& file) { opened << "schema " + file; };
+    applyServices();
     form().menuModificaTestiBase()->actions().first()->trigger();
     form().menuModificaSchemiSuperfici()->actions().first()->trigger();
     EXPECT_EQ(opened,
@@ -250,7 +251,8 @@ TEST_F(Menus, BaseTextItemsOpenTheEditorAndSchemeItemsTheirTable)
 TEST_F(Menus, NewSchemeIsCopiedFromTheTemplateOpenedAndListed)
 {
     QString shown;
-    mainServices().MostraTabellaCriteriSuperfici = [&](const QString& file) { shown = file; };
+    services.MostraTabellaCriteriSuperfici = [&](const QString& file) { shown = file; };
+    applyServices();
     m_input.answer(QString("Capannone"));
     action("btnCreaNuovoSchemaSuperfici")->trigger();
 
@@ -290,7 +292,8 @@ TEST_P(ExistingScheme, AsksBeforeOverwriting)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray original = before.readAll();
     int opened = 0;
-    mainServices().MostraTabellaCriteriSuperfici = [&](const QString&) { ++opened; };
+    services.MostraTabellaCriteriSuperfici = [&](const QString&) { ++opened; };
+    applyServices();
     m_input.answer(QString("Villa unifamiliare"));
     m_boxes.answer(c.answer);
     form().btnCreaNuovoSchemaSuperficiClick();
@@ -364,47 +367,37 @@ TEST_F(Menus, SchemeNameCancelledOrEmptyDoesNothing)
 TEST_F(Menus, EveryServiceEntryCallsItsDialog)
 {
     QStringList calls;
-    MainServices& s = mainServices();
     auto record = [&](const QString& name) { return [&calls, name] { calls << name; }; };
-    s.MostraImpostazioni = record("impostazioni");
-    s.MostraInfoSistema = record("info");
-    s.MostraDBBrowser = [&](const QString& folder) { calls << "browser:" + folder; };
-    s.MostraAbout = record("about");
-    s.MostraSelezioneTestoBase = [&] {
+    services.MostraSelezioneTestoBase = [&] {
         calls << "selezione";
         return QString();
     };
-    s.MostraTabellaCriteriSuperfici = [&](const QString& scheme) { calls << "criteri:" + scheme; };
-    s.MostraTabellaComuni = record("comuni");
-    s.MostraTabellaServitu = record("servitu");
-    s.MostraTabellaAltraDocumentazione = record("altra");
-    s.MostraTabellaVincoli = record("vincoli");
-    s.MostraTabellaProfessionisti = record("professionisti");
-    s.MostraAssistenza = record("ticket");
-    s.AvviaAssistenzaRemota = record("remota");
+    services.MostraTabellaCriteriSuperfici = [&](const QString& scheme) { calls << "criteri:" + scheme; };
+    services.MostraTabellaComuni = record("comuni");
+    services.MostraTabellaServitu = record("servitu");
+    services.MostraTabellaAltraDocumentazione = record("altra");
+    services.MostraTabellaVincoli = record("vincoli");
+    services.MostraTabellaProfessionisti = record("professionisti");
 
-    for (const char* name :
-        { "btnImpostazioni", "btnInfoSistema", "btnDatabaseBrowser", "btnAbout", "btnCreaNuovoTestoBase",
-            "btnCRITERISUP", "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione",
-            "btnVincoli", "btnTabellaProfessionisti", "btnAssistenza", "btnAssistenzaRemota" })
+    for (const char* name : { "btnCreaNuovoTestoBase", "btnCRITERISUP", "btnComuniZoneUrbanistiche", "btnServitu",
+             "btnAltraDocumentazione", "btnVincoli", "btnTabellaProfessionisti" })
         action(name)->trigger();
     EXPECT_EQ(calls,
-        (QStringList { "impostazioni", "info", "browser:", "about", "selezione", "criteri:", "comuni",
-            "servitu", "altra", "vincoli", "professionisti", "ticket", "remota" }));
+        (QStringList { "selezione", "criteri:", "comuni", "servitu", "altra", "vincoli", "professionisti" }));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
-
-    // With a case open the browser gets its work folder.
-    calls.clear();
-    CaseWindow* pratica = newCase();
-    action("btnDatabaseBrowser")->trigger();
-    EXPECT_EQ(calls, QStringList { "browser:" + pratica->cArchivioPath });
 }
 
 TEST_F(Menus, AnEntryWithoutItsDialogSaysSo)
 {
-    action("btnAbout")->trigger();
-    ASSERT_EQ(m_boxes.shown().size(), 1);
-    EXPECT_EQ(m_boxes.shown()[0].text, "Funzione non ancora disponibile in questa versione del programma.");
+    const char* const entries[] = { "btnImpostazioni", "btnInfoSistema", "btnDatabaseBrowser", "btnAbout",
+        "btnAssistenza", "btnAssistenzaRemota", "btnCreaNuovoTestoBase", "btnCRITERISUP",
+        "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione", "btnVincoli",
+        "btnTabellaProfessionisti" };
+    for (const char* name : entries)
+        action(name)->trigger();
+    ASSERT_EQ(m_boxes.shown().size(), int(std::size(entries)));
+    for (const auto& shown : m_boxes.shown())
+        EXPECT_EQ(shown.text, "Funzione non ancora disponibile in questa versione del programma.");
 }
 
 TEST_F(Menus, HelpOpensTheOneHelpFile)
@@ -418,15 +411,10 @@ TEST_F(Menus, WebPagesComeFromTheSettings)
 {
     writeMachineFile("[Web]\nReleaseNotesUrl=https://www.velmora.example/novita\n"
                      "FaqUrl=https://www.velmora.example/faq\nManualUrl=file:///etc/passwd\n");
-    QList<QUrl> opened;
-    mainServices().ApriPaginaWeb = [&](const QUrl& url) {
-        opened << url;
-        return true;
-    };
     action("btnUltimeNovita")->trigger();
     action("btnConsultaFAQ")->trigger();
     action("btnManuale")->trigger();
-    EXPECT_EQ(opened,
+    EXPECT_EQ(m_shell.openedUrls(),
         (QList<QUrl> {
             QUrl("https://www.velmora.example/novita"), QUrl("https://www.velmora.example/faq") }));
     EXPECT_EQ(m_boxes.texts(), QStringList { "Indirizzo della pagina non impostato." });

@@ -78,8 +78,9 @@ TEST_P(InstalledTableTest, LoadsWithTheFieldsItsUsersRead)
         ASSERT_GE(index, 0) << use.name;
         EXPECT_TRUE(use.kind(packet.fields.at(index).type)) << use.name;
     }
-    if (GetParam().rows >= 0)
+    if (GetParam().rows >= 0) {
         EXPECT_EQ(packet.rows.size(), GetParam().rows);
+    }
     for (const dataset::FieldDef& field : packet.fields) {
         if (field.type != FieldType::AutoInc)
             continue;

@@ -3,6 +3,7 @@
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
 #include "importers/core/SurveyRowModel.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QAbstractItemModelTester>
@@ -35,14 +36,14 @@ protected:
         m_savedSystemPath = Settaggi::cSystemPath;
         Settaggi::cSystemPath = m_system.path();
         writeSections();
-        m_savedRun = TImportaVisureForm::runModal;
-        TImportaVisureForm::runModal = [this](TImportaVisureForm& form) {
+        m_dialogs.setWork([this](QDialog& dialog) {
+            auto& form = dynamic_cast<TImportaVisureForm&>(dialog);
             ++m_shown;
             QAbstractItemModelTester tester(
                 form.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
             m_script(form);
             return form.result();
-        };
+        });
         m_target.IMMOBILI = &m_case.IMMOBILI;
         m_target.COMUNI = &m_case.COMUNI;
         m_target.QUALITATERRENI = &m_case.QUALITATERRENI;
@@ -51,7 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        TImportaVisureForm::runModal = m_savedRun;
         Settaggi::cSystemPath = m_savedSystemPath;
     }
 
@@ -97,7 +97,7 @@ protected:
 
     QTemporaryDir m_system;
     QString m_savedSystemPath;
-    std::function<int(TImportaVisureForm&)> m_savedRun;
+    ScriptedDialogs m_dialogs;
     std::function<void(TImportaVisureForm&)> m_script = [](TImportaVisureForm&) {};
     int m_shown = 0;
     ScriptedMessageBoxes m_boxes;

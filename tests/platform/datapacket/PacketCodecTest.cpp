@@ -107,10 +107,11 @@ TEST_P(PacketCodec, RoundTrips)
     if (form != PacketFormat::Binary) {
         EXPECT_TRUE(isAscii(bytes)) << bytes.toStdString();
         const QByteArray attr = QByteArray(" CAMPO=\"") + (c.xml ? c.xml : "") + '"';
-        if (c.xml)
+        if (c.xml) {
             EXPECT_TRUE(bytes.contains(attr)) << bytes.toStdString();
-        else if (!c.value.isValid())
+        } else if (!c.value.isValid()) {
             EXPECT_FALSE(bytes.contains(" CAMPO=")) << bytes.toStdString();
+        }
     }
 
     DataPacket back;

@@ -15,9 +15,10 @@ inline void expectCanonicalTypes(const DataPacket& packet)
     for (const QVariantList& row : packet.rows) {
         ASSERT_EQ(row.size(), packet.fields.size());
         for (qsizetype i = 0; i < row.size(); ++i) {
-            if (row[i].isValid())
+            if (row[i].isValid()) {
                 EXPECT_EQ(row[i].metaType(), valueMetaType(packet.fields[i].type))
                     << packet.fields[i].name.toStdString();
+            }
         }
     }
 }

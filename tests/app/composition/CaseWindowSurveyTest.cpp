@@ -1,12 +1,13 @@
-#include "SurveyImportFixture.h"
-#include "SurveyPdfs.h"
-#include "case/CaseImportHooks.h"
+#include "app/Composition.h"
 #include "case/Pratica.h"
 #include "case/core/CaseActions.h"
-#include "platform/dataset/DataSetError.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
+#include "importers/surveyimport/SurveyImportFixture.h"
+#include "importers/surveyimport/SurveyPdfs.h"
+#include "platform/dataset/DataSetError.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -14,19 +15,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 using surveyimport::surveyPdf;
 
-// A case window on an empty case, with the system folder holding the multiplier table, and the
-// survey dialog answered by the test.
+// A case window on an empty case with the program's entry points, the system folder holding the
+// multiplier table, and the survey dialog answered by the test.
 class CaseWindowSurvey : public ::testing::Test
 {
 protected:
@@ -43,17 +44,27 @@ protected:
         ASSERT_TRUE(CreaPraticaVuota(m_work, dataset::DataPacket {}));
         writeMultipliers();
 
-        m_savedRun = TImportaVisureForm::runModal;
-        TImportaVisureForm::runModal = [this](TImportaVisureForm& form) {
+        m_run.setWork([this](QDialog& form) {
             ++m_dialogs;
             form.findChild<QPushButton*>(QLatin1String(m_button))->click();
             return form.result();
-        };
+        });
 
-        m_window = std::make_unique<TPraticaForm>();
+        openWindow(composition::caseEntryPoints());
+    }
+
+    /// Opens the case in a new window given \a entryPoints and the reference tables.
+    void openWindow(CaseContext entryPoints)
+    {
+        entryPoints.COMUNI = &m_reference.COMUNI;
+        entryPoints.COMUNIFORLOOKUP = &m_reference.COMUNI;
+        entryPoints.QUALITATERRENI = &m_reference.QUALITATERRENI;
+        // A window replaced here leaves the case folder to the next one.
+        if (m_window)
+            m_window->cArchivioPath.clear();
+        m_window = std::make_unique<TPraticaForm>(std::move(entryPoints));
         m_window->cArchivioPath = m_work;
         m_window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
-        m_window->setReferenceDataSets(&m_reference.COMUNI, &m_reference.QUALITATERRENI);
         try {
             m_window->InizializzaDocumento();
         } catch (const dataset::DataSetError& e) {
@@ -61,10 +72,39 @@ protected:
         }
         m_window->lPraticaModificata = false;
     }
+
+    /// Drops \a files on the property list; true when the list took them.
+    bool drop(const QStringList& files)
+    {
+        auto* grid = m_window->findChild<QAbstractItemView*>(QStringLiteral("cxGridIMMOBILI"));
+        EXPECT_NE(grid, nullptr);
+        if (!grid)
+            return false;
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &dropped);
+        return true;
+    }
+
+    QString writeFile(const char* name)
+    {
+        const QString path = m_root.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("nothing");
+        return path;
+    }
     void TearDown() override
     {
         m_window.reset();
-        TImportaVisureForm::runModal = m_savedRun;
         Settaggi::cTempPath = m_savedTemp;
         Settaggi::cSystemPath = m_savedSystem;
     }
@@ -96,7 +136,7 @@ protected:
     QString m_savedTemp;
     QString m_savedSystem;
     QString m_work;
-    std::function<int(TImportaVisureForm&)> m_savedRun;
+    ScriptedDialogs m_run;
     const char* m_button = "cxButtonOK";
     int m_dialogs = 0;
     ScriptedMessageBoxes m_boxes;
@@ -106,7 +146,8 @@ protected:
 
 TEST_F(CaseWindowSurvey, ImportedPdfGoesIntoTheCaseAndIsKept)
 {
-    EXPECT_TRUE(importSurveyPdfIntoCase(*m_window, surveyPdf("buildings_per_soggetto"), false));
+    EXPECT_TRUE(
+        importSurveyPdfIntoCase(m_window->surveyImportTarget(), surveyPdf("buildings_per_soggetto"), false));
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(m_boxes.texts(),
         QStringList { QStringLiteral("Operazione terminata. Sono stati importati n. 4 immobili.") });
@@ -119,33 +160,31 @@ TEST_F(CaseWindowSurvey, ImportedPdfGoesIntoTheCaseAndIsKept)
 
     // Annulla: nothing inserted, the survey is kept all the same, beside the first one.
     m_button = "cxButtonANNULLA";
-    EXPECT_TRUE(importSurveyPdfIntoCase(*m_window, surveyPdf("buildings_per_soggetto"), false));
+    EXPECT_TRUE(
+        importSurveyPdfIntoCase(m_window->surveyImportTarget(), surveyPdf("buildings_per_soggetto"), false));
     EXPECT_EQ(immobili().recordCount(), 4);
     EXPECT_EQ(caseFiles(), (QStringList { QStringLiteral("VISURA (1).PDF"), QStringLiteral("VISURA.PDF") }));
 }
 
 TEST_F(CaseWindowSurvey, DroppedFilesImportEverySurveyPdfSilently)
 {
-    const QString text = m_root.filePath(QStringLiteral("note.txt"));
-    const QString empty = m_root.filePath(QStringLiteral("vuota.PDF"));
-    for (const QString& path : { text, empty }) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("nothing");
-    }
-    importDroppedSurveys(
-        *m_window, { surveyPdf("buildings_per_soggetto"), text, empty, surveyPdf("buildings_per_immobile") });
+    const QString text = writeFile("note.txt");
+    const QString empty = writeFile("vuota.PDF");
+    ASSERT_TRUE(
+        drop({ surveyPdf("buildings_per_soggetto"), text, empty, surveyPdf("buildings_per_immobile") }));
     EXPECT_EQ(m_dialogs, 2);
     EXPECT_EQ(
         m_boxes.texts(), QStringList { QStringLiteral("Nessun dato disponibile nel file selezionato.") });
     EXPECT_EQ(immobili().recordCount(), 5);
     EXPECT_EQ(caseFiles(), (QStringList { QStringLiteral("VISURA (1).PDF"), QStringLiteral("VISURA.PDF") }));
+    EXPECT_TRUE(m_window->lPraticaModificata);
 }
 
 TEST_F(CaseWindowSurvey, WithoutTheMultiplierTableNothingIsInserted)
 {
     ASSERT_TRUE(QFile::remove(Settaggi::cSystemPath + QStringLiteral("/MULTI.CDS")));
-    EXPECT_TRUE(MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window.get(), true));
+    EXPECT_TRUE(
+        MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window->surveyImportTarget(), true));
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown().first().kind, MessageKind::Error);
     EXPECT_TRUE(m_boxes.texts().first().contains(QStringLiteral("MULTI.CDS")));
@@ -153,33 +192,21 @@ TEST_F(CaseWindowSurvey, WithoutTheMultiplierTableNothingIsInserted)
 
     // With nothing ticked the tables are not needed.
     m_boxes.clear();
-    TImportaVisureForm::runModal = [](TImportaVisureForm& form) {
+    m_run.setWork([](QDialog& dialog) {
+        auto& form = dynamic_cast<TImportaVisureForm&>(dialog);
         form.SelezionaTuttiClick(nullptr);
         form.ButtonINSERISCIClick();
         return form.result();
-    };
-    EXPECT_TRUE(MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window.get(), true));
+    });
+    EXPECT_TRUE(
+        MostraImportaVisure(surveyPdf("buildings_per_soggetto"), m_window->surveyImportTarget(), true));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 }
 
-// Action 13 and the drop on the property list, with the importer installed as the program does.
+// Action 13, with the survey dialog answered by the test.
 class CaseWindowSurveyAction : public CaseWindowSurvey
 {
 protected:
-    void SetUp() override
-    {
-        CaseWindowSurvey::SetUp();
-        CaseImportHooks hooks;
-        hooks.importSurveyPdf = &importSurveyPdfIntoCase;
-        hooks.importDroppedSurveys = &importDroppedSurveys;
-        setCaseImportHooks(std::move(hooks));
-    }
-    void TearDown() override
-    {
-        setCaseImportHooks({});
-        CaseWindowSurvey::TearDown();
-    }
-
     ScriptedFileDialogs m_files;
 };
 
@@ -195,9 +222,10 @@ TEST_F(CaseWindowSurveyAction, ChosenInTheSurveyDialogIsImportedAndKept)
     EXPECT_EQ(immobili().recordCount(), 4);
     EXPECT_EQ(caseFiles(), QStringList { QStringLiteral("VISURA.PDF") });
 
-    // A file name given with the action asks for nothing.
-    m_window->Trafficator(13, surveyPdf("buildings_per_soggetto"));
-    EXPECT_EQ(m_files.opens().size(), 1);
+    // A file name given with the action is no survey: the dialog is asked all the same.
+    m_files.answerOpen(surveyPdf("buildings_per_soggetto"));
+    m_window->Trafficator(13, surveyPdf("buildings_per_immobile"));
+    EXPECT_EQ(m_files.opens().size(), 2);
     EXPECT_EQ(immobili().recordCount(), 8);
     EXPECT_EQ(caseFiles(), (QStringList { QStringLiteral("VISURA (1).PDF"), QStringLiteral("VISURA.PDF") }));
 }
@@ -218,35 +246,14 @@ TEST_F(CaseWindowSurveyAction, CancelledDialogOrMissingFileImportsNothing)
 
 TEST_F(CaseWindowSurveyAction, WithoutTheImporterTheActionIsNotAvailable)
 {
-    setCaseImportHooks({});
+    openWindow({});
+    ASSERT_FALSE(drop({ surveyPdf("buildings_per_soggetto") }))
+        << "without the importer the list takes no files";
     m_files.answerOpen(surveyPdf("buildings_per_soggetto"));
     m_window->Trafficator(13);
     EXPECT_TRUE(m_files.opens().isEmpty());
     EXPECT_EQ(m_boxes.texts(), QStringList { caseactions::kTestoNonDisponibile + QLatin1Char('.') });
     EXPECT_EQ(immobili().recordCount(), 0);
-}
-
-TEST_F(CaseWindowSurveyAction, SurveysDroppedOnThePropertyListAreImportedSilently)
-{
-    auto* grid = m_window->findChild<QAbstractItemView*>(QStringLiteral("cxGridIMMOBILI"));
-    ASSERT_NE(grid, nullptr);
-    const QString text = m_root.filePath(QStringLiteral("note.txt"));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("nothing");
-    file.close();
-    QMimeData mime;
-    mime.setUrls({ QUrl::fromLocalFile(text), QUrl::fromLocalFile(surveyPdf("buildings_per_soggetto")) });
-
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid->viewport(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(grid->viewport(), &drop);
-    EXPECT_EQ(m_dialogs, 1);
-    EXPECT_TRUE(m_boxes.shown().isEmpty());
-    EXPECT_EQ(immobili().recordCount(), 4);
-    EXPECT_EQ(caseFiles(), QStringList { QStringLiteral("VISURA.PDF") });
 }
 
 } // namespace

@@ -19,7 +19,8 @@ class DataSet;
 /// case is saved. Actions 4 (duplicate), 5 (append), 7 (delete) and 10 (undo) act on the dataset
 /// shown; the other actions do nothing here.
 ///
-/// It stands in for the full case window until that exists.
+/// The main window's tests open their cases in it: it does what the main window asks of a case
+/// window and no more.
 class MinimalCaseWindow final : public CaseWindow
 {
     Q_OBJECT

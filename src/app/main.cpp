@@ -4,12 +4,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "case/CaseImportHooks.h"
-#include "case/Pratica.h"
+#include "app/Composition.h"
 #include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
-#include "importers/ImportaVisure.h"
 #include "report/ProgressBar.h"
 
 int main(int argc, char* argv[])
@@ -39,13 +37,8 @@ int main(int argc, char* argv[])
     for (qsizetype i = 1; i < raw.size(); ++i)
         arguments << percorsoAssolutoArgomento(raw.at(i), startDirectory);
 
-    // Opened cases show in the full case window.
-    TMainForm::setCaseWindowFactory([] { return new TPraticaForm; });
-    CaseImportHooks importers;
-    importers.importSurveyPdf = &importSurveyPdfIntoCase;
-    importers.importDroppedSurveys = &importDroppedSurveys;
-    setCaseImportHooks(std::move(importers));
-    TMainForm mainForm(arguments);
+    const std::unique_ptr<TMainForm> mainWindow = composition::createMainWindow(arguments);
+    TMainForm& mainForm = *mainWindow;
     // The progress form hosts the word-processing control; it stays unseen until a composition
     // replaces it with a fresh one.
     ProgressBarForm = new TProgressBarForm();

@@ -1,6 +1,5 @@
-#include "frame/MinimalCaseWindow.h"
+#include "support/MinimalCaseWindow.h"
 
-#include "frame/Main.h"
 #include "frame/core/AggiornaDati.h"
 #include "frame/core/CaseSchema.h"
 #include "frame/core/RoutineDataset.h"
@@ -244,10 +243,7 @@ void MinimalCaseWindow::InizializzaDocumento()
     ApriTutto();
     m_files->setCurrentRow(0);
     // The cover panel of the main window goes once the window is on screen.
-    QTimer::singleShot(kTimerNascondiMs, this, [] {
-        if (MainForm)
-            MainForm->nascondiCopertura();
-    });
+    QTimer::singleShot(kTimerNascondiMs, this, &CaseWindow::documentReady);
 }
 
 void MinimalCaseWindow::ApriTutto()

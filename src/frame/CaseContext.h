@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CaseWindow;
+struct SurveyImportTarget;
+
+namespace dataset {
+class DataSet;
+}
+
+/**
+ * Everything a case window may use that lives outside it, handed to it when it is created.
+ *
+ * The main window fills in what it owns (the reference datasets and the subject clipboard, valid
+ * while it lives); the program's composition root (src/app) fills in the entry points of the
+ * other subsystems (importers, dialogs, reports) that the case window calls but does not link.
+ * The case window never looks for any of them elsewhere.
+ *
+ * Each entry point is a plain function. One left empty means its subsystem is not part of the
+ * program: the case window then shows that the function is not available, as for an action whose
+ * work is not built yet. Wiring a new importer, dialog or report is one member here, set in
+ * src/app, and the case window's call of it; the entry point takes a neutral description of what
+ * it works on (a target struct in src/frame), never the case window's class.
+ */
+struct CaseContext
+{
+    /// \name Shared by the main window (not owned; null without a main window)
+    ///@{
+    /// The municipalities (by COMUNE), and the second copy of them for the lookup combo boxes.
+    dataset::DataSet* COMUNI = nullptr;
+    dataset::DataSet* COMUNIFORLOOKUP = nullptr;
+    /// The cadastral offices (by CITTA).
+    dataset::DataSet* UFFICI = nullptr;
+    /// The land qualities (by "DESCRIZIONE;IDUNICO").
+    dataset::DataSet* QUALITATERRENI = nullptr;
+    /// The subject clipboard `ClientDataSetSOGGETTICOPIA`, shared by every case window.
+    dataset::DataSet* SOGGETTICOPIA = nullptr;
+    ///@}
+
+    /// \name Entry points of the other subsystems
+    ///@{
+    /// Imports the survey \a fileName (PDF) into \a target through the survey dialog and, when it
+    /// held rows, keeps the PDF in the target's work folder; \a silent drops the closing message.
+    /// True when the survey held data.
+    std::function<bool(const SurveyImportTarget& target, const QString& fileName, bool silent)>
+        importSurveyPdf;
+    ///@}
+};
+
+/// Makes a case window for the main window's open command, with \a context filled in.
+using CaseWindowFactory = std::function<CaseWindow*(const CaseContext& context)>;
