@@ -4,24 +4,10 @@
 #include "case/SmallDialogs.h"
 #include "case/core/ScanAssembly.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "frame/core/WaitCursor.h"
 #include "platform/scanner/Scanner.h"
 
-#include <QApplication>
 #include <QDir>
-
-namespace {
-
-/// The wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 ScanCommand::ScanCommand(QString tempRoot, std::function<ScanDestination()> destination, QWidget* window)
     : QObject(window)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -12,30 +13,12 @@ namespace dataset {
 class DataSet;
 }
 
-/// The one way the case window opens its small dialogs (quotas, usufructuary age, joined
-/// parcels, regularisation costs, identity document, picture viewer, scanner choice), so that tests answer
-/// them instead of a person. The base class shows the real dialogs modally; a test derives from it, overrides
-/// what it answers and installs itself with setInstance().
-class SmallDialogSeam
-{
-public:
-    virtual ~SmallDialogSeam();
+/// \file
+/// The entry routines of the case window's small dialogs: each makes its form, runs it through
+/// DialogSeam (so tests work the form instead of a person) and hands back the outcome.
 
-    virtual bool modificaQuote(
-        QString& cQuote, QString& cQuoteTesto, const QuoteSources& sources, QWidget* parent);
-    virtual int calcolaEta(QWidget* parent);
-    virtual bool particelleGraffate(QString& cGraffati, QWidget* parent);
-    virtual void viewImg(const QImage& picture, QWidget* parent);
-    virtual int scanner(const QStringList& sources, QWidget* parent);
-    virtual bool regolarizzazioni(const QString& folder, int nIDAnalisi, double& nTotale,
-        const std::function<void()>& modified, QWidget* parent);
-    virtual void dettaglioDoc(dataset::DataSet& DataSet, bool lDocumentoTecnico, QWidget* parent);
-
-    static SmallDialogSeam& instance();
-    /// Installs \a seam (not owned; nullptr puts the real dialogs back); returns the previous one.
-    static SmallDialogSeam* setInstance(SmallDialogSeam* seam);
-};
-
+/// The quota dialog on \a cQuote; both texts come back (unchanged when cancelled). True on OK.
+bool MostraModificaQuote(QString& cQuote, QString& cQuoteTesto, const QuoteSources& sources, QWidget* parent);
 /// The regularisation costs of analysis \a nIDAnalisi in \a folder; on OK \a nTotale becomes
 /// their total and true comes back. \a modified is called at every post and delete.
 bool MostraRegolarizzazioni(const QString& folder, int nIDAnalisi, double& nTotale,

@@ -2,10 +2,12 @@
 
 #include "ScanFixture.h"
 #include "case/ScanWindow.h"
-#include "case/SmallDialogs.h"
+#include "case/Scanner.h"
 #include "platform/scanner/Scanner.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -13,28 +15,6 @@
 #include <QWidget>
 
 namespace {
-
-/// Answers the scanner choice with a fixed index and records the names offered.
-class ScriptedScannerChoice final : public SmallDialogSeam
-{
-public:
-    explicit ScriptedScannerChoice(int answer)
-        : m_answer(answer)
-    {
-        m_previous = SmallDialogSeam::setInstance(this);
-    }
-    ~ScriptedScannerChoice() override { SmallDialogSeam::setInstance(m_previous); }
-    int scanner(const QStringList& sources, QWidget*) override
-    {
-        offered = sources;
-        return m_answer;
-    }
-    QStringList offered;
-
-private:
-    int m_answer;
-    SmallDialogSeam* m_previous = nullptr;
-};
 
 class CaseScanning : public SaneTestBackend
 {
@@ -104,12 +84,19 @@ TEST_F(CaseScanning, threePagesBecomeOneA4PdfOfTheCurrentRecord)
 TEST_F(CaseScanning, severalScannersAskWhichAndCancellingStopsThere)
 {
     useTestBackend(QStringLiteral("number_of_devices 2\n"));
-    ScriptedScannerChoice choice(-1);
+    QStringList offered;
+    ScriptedDialogs dialogs([&offered](QDialog& dialog) {
+        auto* form = qobject_cast<TScannerForm*>(&dialog);
+        for (int i = 0; form && i < form->combo()->count(); ++i)
+            offered << form->combo()->itemText(i);
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
     ScriptedMessageBoxes boxes;
     auto scan = command();
     scan->start();
-    EXPECT_EQ(choice.offered.size(), 2);
-    EXPECT_TRUE(choice.offered[0].endsWith(QStringLiteral("(test:0)"))) << choice.offered[0].toStdString();
+    EXPECT_EQ(offered.size(), 2);
+    EXPECT_TRUE(offered[0].endsWith(QStringLiteral("(test:0)"))) << offered[0].toStdString();
     EXPECT_EQ(scan->scanWindow(), nullptr);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
