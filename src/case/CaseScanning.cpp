@@ -23,6 +23,8 @@ ScanCommand::~ScanCommand()
     delete m_window.data();
 }
 
+ScanWindow* ScanCommand::scanWindow() const { return m_window.data(); }
+
 void ScanCommand::start()
 {
     if (m_window) {

@@ -36,7 +36,7 @@ public:
     void start();
 
     /// The open scanner window, or null.
-    ScanWindow* scanWindow() const { return m_window; }
+    ScanWindow* scanWindow() const;
 
 signals:
     /// The PDF \a path was saved: the page's attachment list (or the register) is to be refreshed

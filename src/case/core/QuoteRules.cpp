@@ -1,5 +1,8 @@
 #include "case/core/QuoteRules.h"
 
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldDef.h"
+
 #include <limits>
 #include <numeric>
 
@@ -240,6 +243,35 @@ VerificaQuote verificaQuote(const QList<QuotaRow>& rows)
     out.esito = VerificaQuote::Esito::Domanda;
     out.messaggio = QStringLiteral("Le quote inserite non corrispondono all'intero:\r\n\r\n")
         + lines.join(kRowSep) + QStringLiteral("\r\n\r\nSi desidera proseguire?");
+    return out;
+}
+
+QList<Committente> committenti(const dataset::DataSet& soggetti)
+{
+    QList<Committente> out;
+    if (!soggetti.isActive())
+        return out;
+    const QList<dataset::FieldDef> defs = soggetti.fieldDefs();
+    const auto column = [&defs](const char* name) {
+        for (int i = 0; i < defs.size(); ++i) {
+            if (defs[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const int cognome = column("COGNOME-RAGSOC");
+    const int nome = column("NOME");
+    const int codfis = column("CODFIS");
+    const int piva = column("PIVA");
+    const int natura = column("NATURA");
+    for (int row = 0; row < soggetti.viewRowCount(); ++row) {
+        const auto text = [&](int c) { return c >= 0 ? soggetti.textAt(row, c) : QString(); };
+        const QString name = (text(cognome) + QLatin1Char(' ') + text(nome)).trimmed();
+        const bool legal = text(natura) == QLatin1String("PERSONA GIURIDICA");
+        const QString code = legal ? text(piva) : text(codfis);
+        out.append(Committente { name + QStringLiteral(" - ") + code,
+            QuotaRow { 0, name, code.left(16), 0, 1, kPienaProprieta } });
+    }
     return out;
 }
 

@@ -20,6 +20,10 @@
 ///
 /// The check adds the quotas up as exact fractions (64-bit numerator and denominator, reduced by
 /// their greatest common divisor), never in floating point.
+namespace dataset {
+class DataSet;
+}
+
 namespace quote {
 
 /// One owner's quota.
@@ -106,5 +110,17 @@ struct VerificaQuote
 /// to the question, which is then always asked. Sums that do not fit in 64 bits give
 /// Traboccamento.
 VerificaQuote verificaQuote(const QList<QuotaRow>& rows);
+
+/// One of the case's subjects offered as an owner: what the picker shows and the row it adds.
+struct Committente
+{
+    QString voce; ///< "ROSSI MARIO - RSSMRA80D09H501V"; a legal person shows its VAT number
+    QuotaRow riga; ///< the trimmed name, the code, 0/1 of full ownership
+};
+
+/// Every subject of \a soggetti in view order, whatever its kind: surname or company name
+/// (COGNOME-RAGSOC), a blank and NOME, trimmed, then " - " and CODFIS, or PIVA when NATURA is
+/// "PERSONA GIURIDICA".
+QList<Committente> committenti(const dataset::DataSet& soggetti);
 
 } // namespace quote

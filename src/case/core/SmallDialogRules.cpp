@@ -57,4 +57,25 @@ ViewerGeometry viewerGeometry(const QSize& picture)
         QSize(std::max(picture.width() + 10, 250), std::max(picture.height() + 26, 200)) };
 }
 
+namespace {
+
+    const char* const kCostFields[] = { "COSTIIPOCATASTALE", "COSTIURBANISTICA", "COSTILEGALE",
+        "COSTIIMPIANTI", "COSTISTRUTTURALE", "COSTISICUREZZA", "COSTIAMBIENTALE", "COSTIMANUTENZIONE" };
+
+} // namespace
+
+QString campoCostiAnalisi(int idAnalisi)
+{
+    return idAnalisi >= 1 && idAnalisi <= 8 ? QString::fromLatin1(kCostFields[idAnalisi - 1]) : QString();
+}
+
+int analisiDelCampoCosti(const QString& field)
+{
+    for (int i = 0; i < 8; ++i) {
+        if (field.compare(QLatin1String(kCostFields[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
 } // namespace smalldialogs

@@ -43,4 +43,11 @@ struct ViewerGeometry
 /// least 250 × 200. 300 × 150 → 310 × 200.
 ViewerGeometry viewerGeometry(const QSize& picture);
 
+/// The general-data field that holds the regularisation costs of analysis \a idAnalisi (1 to 8:
+/// "COSTIIPOCATASTALE", "COSTIURBANISTICA", "COSTILEGALE", "COSTIIMPIANTI", "COSTISTRUTTURALE",
+/// "COSTISICUREZZA", "COSTIAMBIENTALE", "COSTIMANUTENZIONE"); empty for another number.
+QString campoCostiAnalisi(int idAnalisi);
+/// The analysis whose costs \a field holds (the inverse of campoCostiAnalisi()); 0 for none.
+int analisiDelCampoCosti(const QString& field);
+
 } // namespace smalldialogs
