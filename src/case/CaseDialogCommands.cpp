@@ -127,6 +127,9 @@ void CaseDialogCommands::connectControls()
     onBoxButton(box(QStringLiteral("cxDBButtonEditTIPODOC")), this,
         [this] { cxDBButtonEditTIPODOCPropertiesButtonClick(); });
 
+    if (auto* view = m_form.findChild<QAbstractButton*>(QStringLiteral("cxButtonVIEW")))
+        connect(view, &QAbstractButton::clicked, this, &CaseDialogCommands::VisualizzaImmagine1Click);
+
     // The cost boxes: on the analysis pages by their tag, on the conclusions page by their field.
     for (QWidget* w : m_form.findChildren<QWidget*>()) {
         const QString name = w->objectName();
@@ -339,3 +342,17 @@ void CaseDialogCommands::cxDBButtonEditTIPODOCPropertiesButtonClick()
 }
 
 void CaseDialogCommands::cxButtonIPOSCANNERClick() { m_scan->start(); }
+
+void CaseDialogCommands::VisualizzaImmagine1Click()
+{
+    // The cover picture of the print options (a Windows bitmap or a JPEG, as stored).
+    dataset::DataSet* options = m_form.ClientDataSetOPZIONISTAMPA;
+    const dataset::Field* picture = options && options->isActive() && !options->isEmpty()
+        ? options->findField(QStringLiteral("IMMAGINEFSPZ"))
+        : nullptr;
+    if (!picture || picture->isNull())
+        return;
+    const QImage image = QImage::fromData(picture->value().toByteArray());
+    if (!image.isNull())
+        MostraViewImg(image, &m_form);
+}

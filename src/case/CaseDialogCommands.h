@@ -12,8 +12,8 @@ struct QuoteSources;
 /// The small commands of the case window's controls that open a dialog of the case and write its
 /// outcome back: the buttons inside the edit boxes (usufructuary age, joined parcels, ownership
 /// quotas of a property and of the whole case, regularisation costs, identity documents), the
-/// multiple quota assignment of the selected properties and the scanner buttons of the pages that
-/// list attachments.
+/// multiple quota assignment of the selected properties, the cover picture viewer and the scanner buttons of
+/// the pages that list attachments.
 class CaseDialogCommands : public QObject
 {
     Q_OBJECT
@@ -43,6 +43,8 @@ public:
     void cxDBButtonEditTIPODOCCCFPropertiesButtonClick();
     /// The identity document of the technician.
     void cxDBButtonEditTIPODOCPropertiesButtonClick();
+    /// "Visualizza immagine" of the print options: the cover picture in the picture viewer.
+    void VisualizzaImmagine1Click();
     /// A scanner button: scan into the current record of the page shown (see ScanCommand).
     void cxButtonIPOSCANNERClick();
 

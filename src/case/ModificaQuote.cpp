@@ -92,9 +92,10 @@ TModificaQuoteForm::TModificaQuoteForm(const QString& quote, QuoteSources source
     g->setItemDelegateForColumn(colDiritto, new RightDelegate(g));
     g->setItemDelegateForColumn(colDivendo, new NumberDelegate(0, g));
     g->setItemDelegateForColumn(colDivore, new NumberDelegate(1, g));
-    g->setColumnWidth(colSoggetto, 260);
+    g->setColumnWidth(colSoggetto, 230);
     g->setColumnWidth(colCodfis, 150);
-    g->setColumnWidth(colDiritto, 220);
+    g->setColumnWidth(colDiritto, 210);
+    g->setColumnWidth(colDivendo, 90);
     g->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
     QAction* appendi

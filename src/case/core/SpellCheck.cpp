@@ -69,6 +69,12 @@ QList<WordSpan> misspelt(const SpellChecker& checker, const QString& text)
     return out;
 }
 
+const SpellChecker* dizionarioItaliano()
+{
+    static const std::unique_ptr<SpellChecker> checker = SpellChecker::italian();
+    return checker.get();
+}
+
 SpellHighlighter::SpellHighlighter(const SpellChecker& checker, QTextDocument* document)
     : QSyntaxHighlighter(document)
     , m_checker(checker)

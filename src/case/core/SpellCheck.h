@@ -31,6 +31,10 @@ bool isCorrect(const SpellChecker& checker, const QString& word);
 /// The misspelt words of \a text.
 QList<WordSpan> misspelt(const SpellChecker& checker, const QString& text);
 
+/// The Italian dictionary of the system, loaded at the first call and kept for the program's
+/// life; null when it is not installed (spell checking is then off). User-interface thread only.
+const SpellChecker* dizionarioItaliano();
+
 /// Marks the misspelt words of a document with a red wavy underline as the text is typed.
 class SpellHighlighter : public QSyntaxHighlighter
 {

@@ -7,10 +7,13 @@
 #include "case/PageMemoEdit.h"
 #include "case/ParticelleGraffate.h"
 #include "case/Regolarizzazioni.h"
+#include "case/ViewImg.h"
 #include "case/core/CostiRegolarizzazione.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -137,6 +140,25 @@ TEST_F(CaseDialogCommandsTest, costsOfAnAnalysisGoIntoTheGeneralData)
         pratica->ClientDataSetDATI->fieldByName(QStringLiteral("COSTILEGALE"))->asDouble(), 1250.5);
     EXPECT_TRUE(pratica->lPraticaModificata);
     pratica->lPraticaModificata = false;
+}
+
+TEST_F(CaseDialogCommandsTest, coverPictureOpensInTheViewer)
+{
+    QImage cover(300, 150, QImage::Format_RGB32);
+    cover.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(cover.save(&buffer, "JPG"));
+    setText(pratica->ClientDataSetOPZIONISTAMPA, "IMMAGINEFSPZ", jpeg);
+    QSize shown;
+    ScriptedDialogs dialogs([&shown](QDialog& d) {
+        shown = dynamic_cast<TViewImgForm&>(d).image()->pixmap().size();
+        return int(QDialog::Rejected);
+    });
+    pratica->findChild<QPushButton*>(QStringLiteral("cxButtonVIEW"))->click();
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_EQ(shown, QSize(300, 150));
 }
 
 TEST_F(CaseDialogCommandsTest, scannerButtonWithoutScannersSaysSo)

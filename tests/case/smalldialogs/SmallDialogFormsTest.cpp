@@ -3,20 +3,26 @@
 #include "case/ParticelleGraffate.h"
 #include "case/Regolarizzazioni.h"
 #include "case/Scanner.h"
+#include "case/VelEditor.h"
 #include "case/ViewImg.h"
 #include "case/core/CostiRegolarizzazione.h"
+#include "case/core/SpellCheck.h"
 #include "frame/core/CaseSchema.h"
 #include "platform/dataset/DataSet.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +180,24 @@ TEST(DettaglioDocForm, technicianHasNoExpiryAndClosePosts)
     form.cxButtonCHIUDIClick();
     EXPECT_EQ(data.state(), dataset::DataSetState::Browse);
     EXPECT_EQ(data.fieldByName(QStringLiteral("NUMDOC"))->asString(), QStringLiteral("AB123"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(VelEditorSpelling, misspeltWordsAreUnderlinedWhenTheDictionaryIsInstalled)
+{
+    ASSERT_NE(spelling::dizionarioItaliano(), nullptr)
+        << "the Italian dictionary (hunspell-it) is not installed";
+    TVelEditorForm form(QStringLiteral("Testo"), QStringLiteral("Il fabricato dell'immobile"), true);
+    // The highlighter goes over the text once the event loop runs.
+    QCoreApplication::processEvents();
+    const QList<QTextLayout::FormatRange> formats
+        = form.editor()->document()->firstBlock().layout()->formats();
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_EQ(formats[0].start, 3);
+    EXPECT_EQ(formats[0].length, 9);
 }
 
 } // namespace
