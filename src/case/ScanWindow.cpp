@@ -29,6 +29,7 @@ ScanWindow::ScanWindow(
             ui->comboSource->addItems(sources);
             ui->comboSource->setCurrentText(current);
             ui->comboSource->setEnabled(sources.size() > 1);
+            emit sourcesKnown();
         });
     connect(session, &scanner::SaneSession::progress, this, [this](int page, int percent) {
         if (percent < 0)
@@ -58,6 +59,8 @@ ScanWindow::ScanWindow(
 }
 
 ScanWindow::~ScanWindow() = default;
+
+QComboBox* ScanWindow::sourceCombo() const { return ui->comboSource; }
 
 void ScanWindow::updateButtons()
 {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <memory>
 
+class QComboBox;
+
 namespace Ui {
 class ScanWindow;
 }
@@ -32,6 +34,8 @@ public:
 
     scanning::ScanPageStore& pages() { return *m_store; }
     bool isScanning() const { return m_scanning; }
+    /// The paper sources of the device ("Origine:"), filled once the device has described itself.
+    QComboBox* sourceCombo() const;
 
     void scanPages();
     void cancelScan();
@@ -41,6 +45,8 @@ public:
 signals:
     /// A page was added (total so far).
     void pageAdded(int count);
+    /// The device's paper sources are known.
+    void sourcesKnown();
     /// A scan ended (the window goes on).
     void scanEnded();
     /// The session is over: the pages are ready in pages(); the window closes after this.

@@ -81,6 +81,28 @@ TEST_F(CaseScanning, threePagesBecomeOneA4PdfOfTheCurrentRecord)
     EXPECT_EQ(QFileInfo(saved[1][0].toString()).fileName(), QStringLiteral("$ATT$007-PAG002.PDF"));
 }
 
+TEST_F(CaseScanning, documentFeederGivesEveryPageInOnePress)
+{
+    ScriptedMessageBoxes boxes;
+    auto scan = command();
+    QSignalSpy saved(scan.get(), &ScanCommand::saved);
+    scan->start();
+    ScanWindow* window = scan->scanWindow();
+    ASSERT_NE(window, nullptr);
+    QSignalSpy known(window, &ScanWindow::sourcesKnown);
+    ASSERT_TRUE(known.wait(10000));
+    window->sourceCombo()->setCurrentText(QStringLiteral("Automatic Document Feeder"));
+    ASSERT_EQ(window->sourceCombo()->currentText(), QStringLiteral("Automatic Document Feeder"));
+    scanOnePage(window);
+    // The test backend's feeder holds ten sheets, then reports it is empty.
+    EXPECT_EQ(window->pages().pageCount(), 10);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    window->finish();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { saved[0][0].toString() })
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n"))));
+}
+
 TEST_F(CaseScanning, severalScannersAskWhichAndCancellingStopsThere)
 {
     useTestBackend(QStringLiteral("number_of_devices 2\n"));
