@@ -54,6 +54,12 @@ void ScanCommand::start()
     m_window = new ScanWindow(device.name, device.displayName(), m_tempRoot, m_parent);
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     connect(m_window, &ScanWindow::finished, this, &ScanCommand::assemble);
+    // Each page is compressed as it comes, at the quality of the page shown now, so that little
+    // is left to do when the scanner is closed.
+    connect(m_window, &ScanWindow::pageAdded, this, [this] {
+        if (m_window && m_destination)
+            m_window->pages().prepare(m_destination().quality);
+    });
     m_window->show();
 }
 
@@ -70,7 +76,7 @@ void ScanCommand::assemble()
     WaitCursor wait;
     const QString path = QDir(to.folder).filePath(scanning::nextScanFileName(to.folder, to.prefix, to.id));
     QString error;
-    if (!scanning::assembleScan(window->pages().pagePaths(), to.quality, path, &error)) {
+    if (!window->pages().assemble(to.quality, path, &error)) {
         MostraErrore(error);
         return;
     }

@@ -2,9 +2,12 @@
 //
 // Both sides run as a process on the same files (process start included):
 //  - "embed": the program's PDF writer (scan_assemble --jpeg) and img2pdf, both given the same
-//    50 JPEG files, which both embed unchanged (no compression on either side);
-//  - "assembly": the program's whole assembly after the last page (scan_assemble --pages: each
-//    stored page made a JPEG of quality 50, then the PDF) against img2pdf on the JPEGs.
+//    50 JPEG files, which both embed unchanged (no compression on either side). This is what is
+//    left after the last page in the usual case, where each page was compressed while the next
+//    one was being scanned (ScanPageStore::prepare);
+//  - "whole assembly": every stored page made a JPEG of quality 50 after the last page, then the
+//    PDF (scan_assemble --pages: the quality was changed after scanning) against img2pdf on the
+//    JPEGs, which has no compressing to do.
 // Each round times the two sides one after the other; the ratio (program / img2pdf) of every
 // round is reported with its min, median and max.
 //

@@ -5,8 +5,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -48,42 +50,6 @@ QRectF pagePlacement(const QImage& page)
     return QRectF(std::trunc((210.0 - w) / 2), std::trunc((297.0 - h) / 2), w, h);
 }
 
-ScanPageStore::ScanPageStore(const QString& workPath)
-{
-    QDir().mkpath(workPath);
-    m_dir = std::make_unique<QTemporaryDir>(QDir(workPath).filePath(QStringLiteral("scansione-XXXXXX")));
-    if (!m_dir->isValid())
-        m_error = QStringLiteral("Impossibile creare la cartella temporanea della scansione: %1")
-                      .arg(m_dir->errorString());
-    else
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-ScanPageStore::~ScanPageStore() = default;
-
-bool ScanPageStore::isValid() const { return m_dir->isValid() && QFileInfo::exists(m_dir->path()); }
-
-void ScanPageStore::discard()
-{
-    m_dir->remove();
-    m_pages.clear();
-}
-
-QString ScanPageStore::folder() const { return m_dir->path(); }
-
-bool ScanPageStore::addPage(const QImage& page)
-{
-    if (!isValid() || page.isNull())
-        return false;
-    const QString path = m_dir->filePath(QStringLiteral("TEMP%1.BMP").arg(m_pages.size() + 1));
-    if (!page.save(path, "BMP")) {
-        m_error = QStringLiteral("Impossibile salvare la pagina acquisita");
-        return false;
-    }
-    m_pages << path;
-    return true;
-}
-
 namespace {
 
     /// One stored page as a JPEG page of the PDF; false with the reason in \a error.
@@ -116,25 +82,117 @@ namespace {
 
 } // namespace
 
+struct ScanPageStore::Prepared
+{
+    QMutex mutex;
+    QHash<int, QPair<int, JpegPage>> pages; ///< page index → (quality, page)
+    QThreadPool pool;
+};
+
+ScanPageStore::ScanPageStore(const QString& workPath)
+    : m_prepared(std::make_unique<Prepared>())
+{
+    QDir().mkpath(workPath);
+    m_dir = std::make_unique<QTemporaryDir>(QDir(workPath).filePath(QStringLiteral("scansione-XXXXXX")));
+    if (!m_dir->isValid())
+        m_error = QStringLiteral("Impossibile creare la cartella temporanea della scansione: %1")
+                      .arg(m_dir->errorString());
+    else
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+ScanPageStore::~ScanPageStore() = default;
+
+bool ScanPageStore::isValid() const { return m_dir->isValid() && QFileInfo::exists(m_dir->path()); }
+
+void ScanPageStore::discard()
+{
+    m_prepared->pool.waitForDone();
+    m_prepared->pages.clear();
+    m_dir->remove();
+    m_pages.clear();
+}
+
+QString ScanPageStore::folder() const { return m_dir->path(); }
+
+bool ScanPageStore::addPage(const QImage& page)
+{
+    if (!isValid() || page.isNull())
+        return false;
+    const QString path = m_dir->filePath(QStringLiteral("TEMP%1.BMP").arg(m_pages.size() + 1));
+    if (!page.save(path, "BMP")) {
+        m_error = QStringLiteral("Impossibile salvare la pagina acquisita");
+        return false;
+    }
+    m_pages << path;
+    return true;
+}
+
+void ScanPageStore::prepare(int quality)
+{
+    Prepared* prepared = m_prepared.get();
+    for (int i = 0; i < m_pages.size(); ++i) {
+        {
+            QMutexLocker lock(&prepared->mutex);
+            const auto it = prepared->pages.constFind(i);
+            if (it != prepared->pages.cend() && it->first == quality)
+                continue;
+            // Reserved, so that the page is not queued twice.
+            prepared->pages.insert(i, { quality, JpegPage() });
+        }
+        const QString path = m_pages[i];
+        prepared->pool.start([prepared, i, path, quality] {
+            JpegPage page;
+            QString ignored;
+            const bool ok = encodePage(path, quality, page, ignored);
+            QMutexLocker lock(&prepared->mutex);
+            prepared->pages.insert(i, { ok ? quality : -1, page });
+        });
+    }
+}
+
+namespace {
+
+    /// Compresses the pages of \a pagePaths whose slot of \a pages holds no JPEG yet, side by side:
+    /// the user waits for this once the scanner is closed.
+    bool encodeMissing(const QStringList& pagePaths, int quality, QList<JpegPage>& pages, QString* error)
+    {
+        const qsizetype count = pagePaths.size();
+        QStringList errors(count);
+        QThreadPool pool;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (pages[i].jpeg.isEmpty())
+                pool.start([&, i] { encodePage(pagePaths[i], quality, pages[i], errors[i]); });
+        }
+        pool.waitForDone();
+        for (const QString& e : errors) {
+            if (!e.isEmpty()) {
+                if (error)
+                    *error = e;
+                return false;
+            }
+        }
+        return true;
+    }
+
+} // namespace
+
+bool ScanPageStore::assemble(int quality, const QString& outPath, QString* error)
+{
+    m_prepared->pool.waitForDone();
+    QList<JpegPage> pages(m_pages.size());
+    for (int i = 0; i < m_pages.size(); ++i) {
+        const auto it = m_prepared->pages.constFind(i);
+        if (it != m_prepared->pages.cend() && it->first == quality)
+            pages[i] = it->second;
+    }
+    return encodeMissing(m_pages, quality, pages, error) && writeJpegPagesPdf(pages, outPath, error);
+}
+
 bool assembleScan(const QStringList& pagePaths, int quality, const QString& outPath, QString* error)
 {
-    // The pages are compressed side by side: the user waits for this once the scanner is closed.
-    const qsizetype count = pagePaths.size();
-    QList<JpegPage> pages(count);
-    QStringList errors(count);
-    QThreadPool pool;
-    for (qsizetype i = 0; i < count; ++i) {
-        pool.start([&, i] { encodePage(pagePaths[i], quality, pages[i], errors[i]); });
-    }
-    pool.waitForDone();
-    for (const QString& e : errors) {
-        if (!e.isEmpty()) {
-            if (error)
-                *error = e;
-            return false;
-        }
-    }
-    return writeJpegPagesPdf(pages, outPath, error);
+    QList<JpegPage> pages(pagePaths.size());
+    return encodeMissing(pagePaths, quality, pages, error) && writeJpegPagesPdf(pages, outPath, error);
 }
 
 ScanTarget scanTargetOf(const QString& tabSheet)

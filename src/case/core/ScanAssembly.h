@@ -52,10 +52,21 @@ public:
     /// The pages' files, in scanning order.
     QStringList pagePaths() const { return m_pages; }
 
+    /// Compresses, in the background, every stored page not yet compressed at \a quality, so that
+    /// assembling at that quality afterwards has only the PDF left to write. Pages prepared at
+    /// another quality are compressed again when assembled.
+    void prepare(int quality);
+    /// assembleScan() of the stored pages, taking the pages already prepared at \a quality.
+    bool assemble(int quality, const QString& outPath, QString* error);
+
 private:
+    struct Prepared;
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_pages;
     QString m_error;
+    // Declared last: its workers are waited for before the folder goes.
+    std::unique_ptr<Prepared> m_prepared;
 };
 
 /// Writes the pictures \a pagePaths, in order, into one PDF \a outPath, one A4 page each placed

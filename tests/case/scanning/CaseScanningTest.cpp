@@ -3,6 +3,7 @@
 #include "ScanFixture.h"
 #include "case/ScanWindow.h"
 #include "case/Scanner.h"
+#include "case/core/ScanAssembly.h"
 #include "platform/scanner/Scanner.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -163,6 +165,41 @@ TEST_F(CaseScanning, cancelDropsThePageBeingReadAndCleansUp)
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), { saved[0][0].toString() })
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     EXPECT_FALSE(QFileInfo::exists(sessionFolder));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScanPageStore, pagesPreparedAtAnotherQualityAreCompressedAgain)
+{
+    QTemporaryDir work;
+    QString folder;
+    QString low, high, prepared;
+    {
+        scanning::ScanPageStore store(work.filePath(QStringLiteral("Temp")));
+        folder = store.folder();
+        QImage page(400, 300, QImage::Format_RGB888);
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x)
+                page.setPixel(x, y, qRgb(x % 256, (x * y) % 256, y % 256));
+        }
+        ASSERT_TRUE(store.addPage(page));
+        ASSERT_TRUE(store.addPage(page.mirrored()));
+        store.prepare(10);
+        low = work.filePath(QStringLiteral("low.pdf"));
+        high = work.filePath(QStringLiteral("high.pdf"));
+        prepared = work.filePath(QStringLiteral("prepared.pdf"));
+        QString error;
+        ASSERT_TRUE(store.assemble(10, prepared, &error)) << error.toStdString();
+        ASSERT_TRUE(store.assemble(95, high, &error)) << error.toStdString();
+        ASSERT_TRUE(scanning::assembleScan(store.pagePaths(), 10, low, &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    // The same quality gives the same pictures whether prepared or not; another quality others.
+    EXPECT_LT(qAbs(QFileInfo(prepared).size() - QFileInfo(low).size()), 64);
+    EXPECT_GT(QFileInfo(high).size(), 2 * QFileInfo(low).size());
 }
 
 } // namespace
