@@ -5,7 +5,10 @@
 
 #include "case/ListGrid.h"
 #include "frame/UpdatesPause.h"
+#include "frame/core/RoutineMessaggi.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FieldBinder.h"
 
 namespace {
@@ -34,6 +37,7 @@ CadastralDocumentsPage::CadastralDocumentsPage(QWidget* parent)
     m_subPages->widget(0)->layout()->addWidget(listRow());
     pageLayout()->insertWidget(listRowIndex(), m_subPages, 1);
     connect(m_subPages, &QTabWidget::currentChanged, this, &CadastralDocumentsPage::onSubPageChanged);
+    m_mortgage = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA"));
 }
 
 int CadastralDocumentsPage::subPageIndex() const { return m_subPages->currentIndex(); }
@@ -49,8 +53,8 @@ void CadastralDocumentsPage::bind(const PraticaDatasets& datasets)
     if (dataset::FieldBinder* binder = generalBinder())
         binder->bind(notesEditor(), QStringLiteral("NOTEIPOCATASTALI") + QString::number(index + 1));
     grid()->setProperty("tag", index);
-    if (QWidget* item = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA")))
-        item->setVisible(index == 2);
+    if (m_mortgage)
+        m_mortgage->setVisible(index == 2);
 }
 
 void CadastralDocumentsPage::applySubPageRange()
@@ -58,9 +62,15 @@ void CadastralDocumentsPage::applySubPageRange()
     const int index = subPageIndex();
     grid()->setProperty("tag", index);
     dataset::DataSet* list = listDataSet();
-    if (!list || !list->isActive() || list->indexFields().isEmpty())
+    if (!list || !list->isActive() || !list->findField(QStringLiteral("TIPO")))
         return;
-    list->setRange({ index + 1 }, { index + 1 });
+    try {
+        if (list->indexName() != QLatin1String("PrimaryIndex"))
+            list->setIndexName(QStringLiteral("PrimaryIndex"));
+        list->setRange({ index + 1 }, { index + 1 });
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+    }
 }
 
 void CadastralDocumentsPage::onSubPageChanged(int index)
@@ -86,6 +96,6 @@ void CadastralDocumentsPage::onSubPageChanged(int index)
     }
     applySubPageRange();
     updateDetailVisibility();
-    if (QWidget* item = findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA")))
-        item->setVisible(index == 2);
+    if (m_mortgage)
+        m_mortgage->setVisible(index == 2);
 }

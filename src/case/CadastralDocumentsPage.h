@@ -12,9 +12,8 @@ class QTabWidget;
 /// the dataset's "TIPO;ORDINE;IDUNICO" index), has its own general considerations (DATI
 /// `NOTEIPOCATASTALI1` to `4`) and offers the active-mortgage item only on sub-page 3. The tag of
 /// `cxGridIPOCATASTALE` holds the index of the sub-page shown (0 to 3), from which a new
-/// document takes its `TIPO`. The case window follows the same sub-page change for its own
-/// rules; both sides set the same range and visibility, so the order they run in does not
-/// matter.
+/// document takes its `TIPO`. The case window follows a sub-page change only to refresh the
+/// list's detail group.
 class CadastralDocumentsPage : public ListPage
 {
     Q_OBJECT
@@ -30,11 +29,15 @@ public:
     /// Shows the sub-page \a index (0 to 3).
     void setSubPageIndex(int index);
     /// Sets the list's range to the documents of the sub-page shown, as choosing the page does
-    /// (binding leaves the list unranged) and as unfreezing the datasets does again.
+    /// (binding leaves the list unranged) and as unfreezing the datasets does again; the list is
+    /// put on its "PrimaryIndex" first. A range that cannot be set is reported.
     void applySubPageRange();
+    /// The active-mortgage item, shown only on sub-page 3.
+    QWidget* mortgageItem() const { return m_mortgage; }
 
 private:
     void onSubPageChanged(int index);
 
     QTabWidget* m_subPages = nullptr;
+    QWidget* m_mortgage = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemView;
 struct PraticaDatasets;
 
 namespace dataset {
@@ -13,10 +14,10 @@ class DataSet;
 /// page, puts it into its tab sheet (the page's tabSheetName(), e.g. "cxTabSheetDATI") and binds
 /// it to the case's datasets once they are loaded.
 ///
-/// A page holds the editors, grids and detail groups of its datasets; the editors' objectNames
-/// are the control names of the case window where the program has one (e.g. `cxGridIPOCATASTALE`,
-/// `cxPageControlDETTAGLIOSOGGETTO`, `dxLayoutControlIMMOBILIGroupDETTAGLIO`), so that the case
-/// window's rules and actions find them with findChild().
+/// A page holds the editors, grids and detail groups of its datasets (their objectNames are the
+/// control names of the case window where the program has one, e.g. `cxGridIPOCATASTALE`) and
+/// owns the field rules that act on them: the case window's rule handlers call the page's typed
+/// functions, never look controls up by name.
 class CasePage : public QWidget
 {
     Q_OBJECT
@@ -36,4 +37,9 @@ public:
 
     /// Shows the detail group exactly when the list dataset holds at least one record.
     virtual void updateDetailVisibility() { }
+
+    /// The grid of the page's list, or nullptr for a page without a list.
+    virtual QAbstractItemView* listView() const { return nullptr; }
+    /// Where files dropped for the list's current record go (its attachment list), or nullptr.
+    virtual QWidget* detailDropTarget() const { return nullptr; }
 };

@@ -3,8 +3,40 @@
 #include "case/PageBinder.h"
 #include "case/PageCodeCombo.h"
 #include "case/PageItem.h"
+#include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_ConclusionsPage.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+/// Keeps a combo box showing its value without ever opening its list.
+class ShowOnlyFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+} // namespace
 
 ConclusionsPage::ConclusionsPage(QWidget* parent)
     : CasePage(parent)
@@ -37,6 +69,14 @@ ConclusionsPage::ConclusionsPage(QWidget* parent)
     costItems << ui->dxLayoutItemTOTALECOSTI;
     PageItem::alignCaptions(judgementItems);
     PageItem::alignCaptions(costItems);
+    // The rows of the analyses, as the analysis table names them on this form.
+    for (const analysis::Analysis& a : analysis::analyses()) {
+        Row row { a.number, findChild<QWidget*>(QLatin1String(a.conclusionsGroup)),
+            findChild<QWidget*>(QLatin1String(a.costItem)), findChild<QComboBox*>(QLatin1String(a.judgementBox)) };
+        if (row.judgement)
+            row.judgement->installEventFilter(new ShowOnlyFilter(row.judgement));
+        m_rows.append(row);
+    }
     // The total stands under the cost boxes.
     if (!judgementItems.isEmpty())
         ui->dxLayoutControlCONCLUSIONIItemTOTALESPAZIO->setFixedWidth(
@@ -51,3 +91,45 @@ QString ConclusionsPage::tabSheetName() const
 }
 
 void ConclusionsPage::bind(const PraticaDatasets& datasets) { m_binder->bind(datasets); }
+
+const ConclusionsPage::Row* ConclusionsPage::rowOf(const analysis::Analysis& a) const
+{
+    for (const Row& row : m_rows) {
+        if (row.number == a.number)
+            return &row;
+    }
+    return nullptr;
+}
+
+void ConclusionsPage::showAnalysis(const analysis::Analysis& a, bool conclusionsVisible, bool costVisible)
+{
+    const Row* row = rowOf(a);
+    if (!row)
+        return;
+    if (row->group)
+        row->group->setVisible(conclusionsVisible);
+    if (row->costItem)
+        row->costItem->setVisible(costVisible);
+}
+
+void ConclusionsPage::setTotalCosts(const QString& total) { ui->cxTextEditTOTALECOSTI->setText(total); }
+
+QWidget* ConclusionsPage::conclusionsGroup(const analysis::Analysis& a) const
+{
+    const Row* row = rowOf(a);
+    return row ? row->group : nullptr;
+}
+
+QWidget* ConclusionsPage::costItem(const analysis::Analysis& a) const
+{
+    const Row* row = rowOf(a);
+    return row ? row->costItem : nullptr;
+}
+
+QComboBox* ConclusionsPage::judgementBox(const analysis::Analysis& a) const
+{
+    const Row* row = rowOf(a);
+    return row ? row->judgement : nullptr;
+}
+
+QLineEdit* ConclusionsPage::totalCosts() const { return ui->cxTextEditTOTALECOSTI; }

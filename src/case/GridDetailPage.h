@@ -21,8 +21,11 @@ public:
     dataset::DataSet* listDataSet() const override;
     void updateDetailVisibility() override;
 
+    QAbstractItemView* listView() const override { return m_grid; }
+
     PageBinder* binder() const { return m_binder; }
     PageGrid* grid() const { return m_grid; }
+    QWidget* detailGroup() const { return m_detail; }
 
 protected:
     explicit GridDetailPage(QWidget* parent = nullptr);

@@ -536,6 +536,10 @@ void ListPage::bind(const PraticaDatasets& datasets)
     updateDetailVisibility();
 }
 
+QAbstractItemView* ListPage::listView() const { return m_grid; }
+
+QWidget* ListPage::detailDropTarget() const { return m_attachments; }
+
 void ListPage::updateDetailVisibility()
 {
     const bool show = m_list && m_list->isActive() && m_list->recordCount() > 0;

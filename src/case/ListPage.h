@@ -23,8 +23,7 @@ class FieldBinder;
 /// for the analysis chapters, the grid of the page's dataset, the detail group with the editors
 /// of the current record and its attachment controls, and the section's general considerations.
 ///
-/// Every control carries the objectName the case window's rules and actions look for (see
-/// CasePage). The buttons and group buttons are placed but not connected: the case window gives
+/// Every control carries the program's control name as its objectName (see CasePage). The buttons and group buttons are placed but not connected: the case window gives
 /// them their behaviour. Editors are bound through dataset::FieldBinder (text lengths from the
 /// field sizes), the grid through ListGridModel.
 class ListPage : public CasePage
@@ -39,6 +38,8 @@ public:
     void bind(const PraticaDatasets& datasets) override;
     dataset::DataSet* listDataSet() const override;
     void updateDetailVisibility() override;
+    QAbstractItemView* listView() const override;
+    QWidget* detailDropTarget() const override;
 
     const ListPageConfig& config() const { return m_config; }
     ListGrid* grid() const { return m_grid; }

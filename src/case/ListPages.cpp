@@ -1,6 +1,7 @@
 #include "case/ListPages.h"
 
 #include "case/CadastralDocumentsPage.h"
+#include "case/DeedsPage.h"
 #include "case/ListPage.h"
 #include "case/PhotoDocumentationPage.h"
 
@@ -12,6 +13,8 @@ QList<CasePage*> createListPages(QWidget* parent)
             pages.append(new CadastralDocumentsPage(parent));
         else if (config.tabSheet == QLatin1String("cxTabSheetDOCUMENTAZIONEFOTO"))
             pages.append(new PhotoDocumentationPage(parent));
+        else if (config.tabSheet == QLatin1String("cxTabSheetATTI"))
+            pages.append(new DeedsPage(parent));
         else
             pages.append(new ListPage(config, parent));
     }

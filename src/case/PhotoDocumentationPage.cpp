@@ -1,8 +1,62 @@
 #include "case/PhotoDocumentationPage.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
+
+namespace {
+
+/// Shows a photo in a label at the label's size, scaled again whenever the label is resized.
+class PhotoScaler final : public QObject
+{
+public:
+    static PhotoScaler* of(QLabel* box)
+    {
+        auto* scaler = box->findChild<PhotoScaler*>(QString(), Qt::FindDirectChildrenOnly);
+        return scaler ? scaler : new PhotoScaler(box);
+    }
+
+    void setPhoto(const QPixmap& photo)
+    {
+        m_photo = photo;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box && event->type() == QEvent::Resize)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit PhotoScaler(QLabel* box)
+        : QObject(box)
+        , m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        if (m_photo.isNull()) {
+            m_box->clear();
+            return;
+        }
+        const QSize room = m_box->contentsRect().size();
+        m_box->setPixmap(room.width() > 16 && room.height() > 16
+                ? m_photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : m_photo);
+    }
+
+    QLabel* m_box;
+    QPixmap m_photo;
+};
+
+} // namespace
 
 PhotoDocumentationPage::PhotoDocumentationPage(QWidget* parent)
     : ListPage(*findListPageConfig(QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO")), parent)
@@ -17,4 +71,11 @@ PhotoDocumentationPage::PhotoDocumentationPage(QWidget* parent)
     m_photo->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(m_photo);
     detailLayout()->addWidget(group, 1);
+}
+
+void PhotoDocumentationPage::showPhoto(const QString& path)
+{
+    const QPixmap picture = path.isEmpty() ? QPixmap() : QPixmap(path);
+    m_photo->setProperty("photoFile", picture.isNull() ? QString() : path);
+    PhotoScaler::of(m_photo)->setPhoto(picture);
 }

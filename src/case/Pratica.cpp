@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <memory>
@@ -25,8 +26,16 @@
 
 #include "case/AnalysisTree.h"
 #include "case/CasePage.h"
+#include "case/CadastralDocumentsPage.h"
 #include "case/CasePages.h"
+#include "case/ConclusionsPage.h"
+#include "case/DeedsPage.h"
 #include "case/NavigationBar.h"
+#include "case/PageFileList.h"
+#include "case/PhotoDocumentationPage.h"
+#include "case/PropertiesPage.h"
+#include "case/RegisterPage.h"
+#include "case/SubjectsPage.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseControlNames.h"
@@ -50,83 +59,16 @@ namespace cc = casecontrols;
 
 namespace {
 
-/// Keeps a combo box showing its value without ever opening its list.
-class ShowOnlyFilter final : public QObject
+/// The tab sheet \a name of the page control \a pages, or nullptr.
+QWidget* tabSheet(const QStackedWidget* pages, const QString& name)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::Wheel:
-            return true;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-        }
-        default:
-            return QObject::eventFilter(watched, event);
-        }
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->widget(i)->objectName() == name)
+            return pages->widget(i);
     }
-};
-
-/// Shows a photo in a label at the label's size, scaled again whenever the label is resized.
-class PhotoScaler final : public QObject
-{
-public:
-    static PhotoScaler* of(QLabel* box)
-    {
-        auto* scaler = box->findChild<PhotoScaler*>(QString(), Qt::FindDirectChildrenOnly);
-        return scaler ? scaler : new PhotoScaler(box);
-    }
-
-    void setPhoto(const QPixmap& photo)
-    {
-        m_photo = photo;
-        apply();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_box && event->type() == QEvent::Resize)
-            apply();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    explicit PhotoScaler(QLabel* box)
-        : QObject(box)
-        , m_box(box)
-    {
-        box->installEventFilter(this);
-    }
-
-    void apply()
-    {
-        if (m_photo.isNull()) {
-            m_box->clear();
-            return;
-        }
-        const QSize room = m_box->contentsRect().size();
-        m_box->setPixmap(room.width() > 16 && room.height() > 16
-                ? m_photo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : m_photo);
-    }
-
-    QLabel* m_box;
-    QPixmap m_photo;
-};
-
-bool isEditing(const dataset::DataSet* ds)
-{
-    return ds && (ds->state() == dataset::DataSetState::Edit || ds->state() == dataset::DataSetState::Insert);
+    return nullptr;
 }
+
 
 } // namespace
 
@@ -168,7 +110,7 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
 
     m_pages = pages ? pages(this) : createCasePages(this);
     for (CasePage* page : std::as_const(m_pages)) {
-        QWidget* sheet = ui->cxPageControlMAIN->findChild<QWidget*>(page->tabSheetName());
+        QWidget* sheet = tabSheet(ui->cxPageControlMAIN, page->tabSheetName());
         if (sheet && sheet->layout())
             sheet->layout()->addWidget(page);
         else
@@ -186,10 +128,10 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
 
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
-    for (const char* name : { cc::cxPageControlDETTAGLIOSOGGETTO, cc::cxPageControlIPOCATASTALE }) {
-        if (QWidget* control = findChild<QWidget*>(name))
-            control->setProperty("currentIndex", 0);
-    }
+    if (auto* subjects = page<SubjectsPage>())
+        subjects->showNature(false);
+    if (auto* cadastral = page<CadastralDocumentsPage>())
+        cadastral->setSubPageIndex(0);
 }
 
 TPraticaForm::~TPraticaForm()
@@ -270,7 +212,8 @@ SurveyImportTarget TPraticaForm::surveyImportTarget()
         if (!form)
             return;
         if (!attached) {
-            paused->emplace(form->findChild<QWidget*>(cc::dxLayoutControlIMMOBILI));
+            auto* properties = form->page<PropertiesPage>();
+            paused->emplace(properties ? properties->layoutControl() : nullptr);
             return;
         }
         paused->reset();
@@ -380,22 +323,16 @@ void TPraticaForm::InizializzaDocumento()
     MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, tables);
     // The "Modifica avanzata" button of the long-text editors comes with the window's buttons.
 
-    if (QWidget* cadastral = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE)) {
-        if (cadastral->metaObject()->indexOfSignal("currentChanged(int)") >= 0)
-            connect(cadastral, SIGNAL(currentChanged(int)), this, SLOT(cxPageControlIPOCATASTALEChange(int)),
-                Qt::UniqueConnection);
+    if (auto* cadastral = page<CadastralDocumentsPage>()) {
+        connect(cadastral->subPages(), &QTabWidget::currentChanged, this,
+            &TPraticaForm::cxPageControlIPOCATASTALEChange, Qt::UniqueConnection);
     }
-    if (auto* natura = findChild<QComboBox*>(cc::cxDBComboBoxNATURA)) {
-        connect(natura, &QComboBox::currentTextChanged, this,
+    if (auto* subjects = page<SubjectsPage>()) {
+        connect(subjects->natureBox(), &QComboBox::currentTextChanged, this,
             [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
     }
-    // On the conclusions page the judgements are only shown.
-    for (const analysis::Analysis& a : analysis::analyses()) {
-        if (auto* box = findChild<QComboBox*>(a.judgementBox))
-            box->installEventFilter(new ShowOnlyFilter(box));
-    }
-    if (auto* immobili = findChild<QAbstractItemView*>(cc::cxGridIMMOBILI))
-        new SurveyDrop(this, immobili);
+    if (auto* properties = page<PropertiesPage>())
+        new SurveyDrop(this, properties->grid());
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
     ApriTutto();
 }
@@ -579,7 +516,7 @@ void TPraticaForm::ScongelaTutto(bool lParziale)
             continue;
         if (ds->isActive()) {
             if (ds == ClientDataSetIPOCATASTALE)
-                setCadastralRange(cadastralSubPageShown() + 1);
+                setCadastralRange();
             const dataset::Bookmark mark = i < aTbPos.size() ? aTbPos[i] : dataset::Bookmark();
             try {
                 if (!mark.isNull()) {
@@ -619,13 +556,12 @@ void TPraticaForm::updateDetailGroup(const QString& key)
     dataset::DataSet* ds = casenav::dataSetByKey(datasets(), key);
     if (!info || !ds)
         return;
-    UpdatesPause pause(findChild<QWidget*>(info->layoutControl));
     for (CasePage* page : std::as_const(m_pages)) {
-        if (page->listDataSet() == ds)
+        if (page->listDataSet() == ds) {
+            UpdatesPause pause(page);
             page->updateDetailVisibility();
+        }
     }
-    if (QWidget* group = findChild<QWidget*>(info->detailGroup))
-        group->setVisible(ds->isActive() && !ds->isEmpty());
 }
 
 void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
@@ -637,9 +573,8 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
     if (currentTabSheet() != QLatin1String(info->tabSheet))
         return;
     if (key == u"SOGGETTI"_s) {
-        const bool legal = casetexts::plainText(*dataSet, u"NATURA"_s) == u"PERSONA GIURIDICA"_s;
-        if (QWidget* subPages = findChild<QWidget*>(cc::cxPageControlDETTAGLIOSOGGETTO))
-            subPages->setProperty("currentIndex", legal ? 1 : 0);
+        if (auto* subjects = page<SubjectsPage>())
+            subjects->showNature(casetexts::plainText(*dataSet, u"NATURA"_s) == u"PERSONA GIURIDICA"_s);
     } else if (key == u"IMMOBILI"_s) {
         FieldCATASTOChange(dataSet->findField(u"CATASTO"_s));
         FieldCALVALORECATASTALEChange(dataSet->findField(u"CALVALORECATASTALE"_s));
@@ -656,8 +591,8 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
 
 void TPraticaForm::AggiornaImmagineDocFoto()
 {
-    auto* box = findChild<QLabel*>(cc::cxImageDOCFOTO);
-    if (!box)
+    auto* photos = page<PhotoDocumentationPage>();
+    if (!photos)
         return;
     QString path;
     dataset::DataSet* ds = ClientDataSetDOCFOTO;
@@ -666,14 +601,15 @@ void TPraticaForm::AggiornaImmagineDocFoto()
         if (id && !id->isNull())
             path = casefolder::findFileIgnoringCase(cArchivioPath, casenav::photoFileName(id->asLargeInt()));
     }
-    const QPixmap photo = path.isEmpty() ? QPixmap() : QPixmap(path);
-    box->setProperty("photoFile", photo.isNull() ? QString() : path);
-    PhotoScaler::of(box)->setPhoto(photo);
+    photos->showPhoto(path);
 }
 
 void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
 {
-    auto* view = findChild<QAbstractItemView*>(gridName);
+    // The attachment list named \a gridName is the one of the page of \a dataSet.
+    Q_UNUSED(gridName);
+    CasePage* owner = pageOfList(dataSet);
+    auto* view = owner ? qobject_cast<QAbstractItemView*>(owner->detailDropTarget()) : nullptr;
     auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
     if (!model)
         return;
@@ -734,6 +670,7 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
     }
 
     AnalysisTree* tree = ui->dxNavBar1->analysisTree();
+    ConclusionsPage* conclusions = page<ConclusionsPage>();
     qint64 totalCents = 0;
     for (const analysis::Analysis& a : analysis::analyses()) {
         const dataset::Field* completion = dati->findField(a.completionField());
@@ -742,116 +679,71 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
             continue;
         const analysis::AnalysisView view = analysis::viewOf({ completion->asInteger(), judgement->asInteger() });
         tree->setStatus(a.treePicture, view.status);
-        if (QWidget* group = findChild<QWidget*>(a.conclusionsGroup))
-            group->setVisible(view.conclusionsVisible);
-        if (QWidget* item = findChild<QWidget*>(a.costItem))
-            item->setVisible(view.costVisible);
+        if (conclusions)
+            conclusions->showAnalysis(a, view.conclusionsVisible, view.costVisible);
         if (view.costVisible) {
             if (const dataset::Field* cost = dati->findField(a.costField()))
                 totalCents += analysis::toCents(cost->value());
         }
     }
-    if (auto* total = findChild<QLineEdit*>(cc::cxTextEditTOTALECOSTI))
-        total->setText(analysis::formatCents(totalCents));
+    if (conclusions)
+        conclusions->setTotalCosts(analysis::formatCents(totalCents));
 }
 
 void TPraticaForm::FieldIMMOBILELOCATOChange(dataset::Field* field)
 {
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutItemDATASCADENZALOCAZIONE))
-        item->setEnabled(field && field->asBoolean());
+    if (auto* properties = page<PropertiesPage>())
+        properties->setLeased(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldQUOTEUNIVOCHEChange(dataset::Field* field)
 {
-    const bool caseLevel = field && field->asBoolean();
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutDATIItemQUOTETESTO))
-        item->setVisible(caseLevel);
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemQUOTETESTO))
-        item->setVisible(!caseLevel);
+    if (auto* properties = page<PropertiesPage>())
+        properties->setCaseLevelQuotas(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldCATASTOChange(dataset::Field* field)
 {
-    if (!field)
-        return;
-    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlIMMOBILI));
-    const QString register_ = field->asString();
-    const bool land = register_ == u"CT"_s;
-    const bool buildings = register_ == u"CF"_s;
-    for (const char* name : { cc::dxLayoutControlIMMOBILIItemZONAURBANISTICA, cc::dxLayoutControlIMMOBILIItemQUALITA,
-             cc::dxLayoutControlIMMOBILIItemRAL }) {
-        if (QWidget* item = findChild<QWidget*>(name))
-            item->setVisible(land);
-    }
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemUBICAZIONE))
-        item->setVisible(buildings);
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIItemCONSISTENZA)) {
-        const QString caption = buildings ? u"Consistenza:"_s : u"Superficie, m²:"_s;
-        auto* label = qobject_cast<QLabel*>(item);
-        if (!label)
-            label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        if (label)
-            label->setText(caption);
-    }
-    if (QWidget* address = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupINDIRIZZO)) {
-        const QWidget* location = findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupUBICAZIONEIMMOBILE);
-        address->setVisible(location && !location->isHidden() && buildings);
-    }
+    if (auto* properties = page<PropertiesPage>(); properties && field)
+        properties->showRegister(field->asString());
 }
 
 void TPraticaForm::FieldCALVALORECATASTALEChange(dataset::Field* field)
 {
-    QWidget* box = findChild<QWidget*>(cc::cxDBTextEditVALORECATASTALE);
-    if (!box)
-        return;
-    const bool calculated = field && field->asBoolean();
-    box->setProperty("readOnly", calculated);
-    QPalette palette = box->palette();
-    const QPalette standard = QWidget::palette();
-    if (calculated) {
-        const QColor tint(240, 202, 166);
-        palette.setColor(QPalette::Active, QPalette::Base, tint);
-        palette.setColor(QPalette::Inactive, QPalette::Base, tint);
-        palette.setColor(QPalette::Disabled, QPalette::Base, tint);
-        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::WindowText));
-    } else {
-        palette.setColor(QPalette::Active, QPalette::Base, standard.color(QPalette::Active, QPalette::Base));
-        palette.setColor(QPalette::Inactive, QPalette::Base, standard.color(QPalette::Inactive, QPalette::Base));
-        palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Active, QPalette::Button));
-        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
-    }
-    box->setPalette(palette);
+    if (auto* properties = page<PropertiesPage>())
+        properties->setCadastralValueCalculated(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldTIPOLOGIAChange(dataset::Field* field)
 {
-    if (!field)
-        return;
-    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlATTI));
-    const QString type = field->asString();
-    const bool deed = type != u"Dichiarazione di successione"_s && type != u"Riunione di usufrutto"_s;
-    if (QWidget* group = findChild<QWidget*>(cc::dxLayoutControlATTIGroupROGITO))
-        group->setVisible(deed);
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlATTIItemNOTE))
-        item->setVisible(!deed);
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlATTIItemDESCRIZIONE))
-        item->setEnabled(type == u"Altro"_s);
+    if (auto* deeds = page<DeedsPage>(); deeds && field)
+        deeds->showDeedType(field->asString());
 }
 
 // --- Navigation ---------------------------------------------------------------------------------
 
 void TPraticaForm::showPage(const QString& tabSheet)
 {
-    if (QWidget* page = ui->cxPageControlMAIN->findChild<QWidget*>(tabSheet, Qt::FindDirectChildrenOnly))
-        ui->cxPageControlMAIN->setCurrentWidget(page);
+    if (QWidget* sheet = ::tabSheet(ui->cxPageControlMAIN, tabSheet))
+        ui->cxPageControlMAIN->setCurrentWidget(sheet);
     const casenav::PageInfo* info = casenav::pageInfo(tabSheet);
     if (info && info->listDataSet)
         updateDetailGroup(QString::fromLatin1(info->listDataSet));
 }
 
-void TPraticaForm::selectCurrentRow(const QString& gridName)
+CasePage* TPraticaForm::pageOfList(const dataset::DataSet* dataSet) const
 {
-    auto* view = findChild<QAbstractItemView*>(gridName);
+    for (CasePage* p : m_pages) {
+        if (dataSet && p->listDataSet() == dataSet)
+            return p;
+    }
+    return nullptr;
+}
+
+void TPraticaForm::selectCurrentRow(const dataset::DataSet* dataSet)
+{
+    CasePage* owner = pageOfList(dataSet);
+    QAbstractItemView* view = owner ? owner->listView() : nullptr;
     if (!view || !view->selectionModel())
         return;
     view->clearSelection();
@@ -862,25 +754,14 @@ void TPraticaForm::selectCurrentRow(const QString& gridName)
 
 int TPraticaForm::cadastralSubPageShown() const
 {
-    const QWidget* subPages = findChild<QWidget*>(cc::cxPageControlIPOCATASTALE);
-    const int index = subPages ? subPages->property("currentIndex").toInt() : 0;
-    return qBound(0, index, 3);
+    const auto* cadastral = page<CadastralDocumentsPage>();
+    return cadastral ? qBound(0, cadastral->subPageIndex(), 3) : 0;
 }
 
-void TPraticaForm::setCadastralRange(int subPage)
+void TPraticaForm::setCadastralRange()
 {
-    if (QWidget* grid = findChild<QWidget*>(cc::cxGridIPOCATASTALE))
-        grid->setProperty(cc::kTagProperty, subPage - 1);
-    dataset::DataSet* ds = ClientDataSetIPOCATASTALE;
-    if (!ds->isActive() || !ds->findField(u"TIPO"_s))
-        return;
-    try {
-        if (ds->indexName() != u"PrimaryIndex"_s)
-            ds->setIndexName(u"PrimaryIndex"_s);
-        ds->setRange({ subPage }, { subPage });
-    } catch (const dataset::DataSetError& e) {
-        MostraErrore(e.message());
-    }
+    if (auto* cadastral = page<CadastralDocumentsPage>())
+        cadastral->applySubPageRange();
 }
 
 void TPraticaForm::dxNavBar1LinkClick(const QString& linkName)
@@ -890,12 +771,15 @@ void TPraticaForm::dxNavBar1LinkClick(const QString& linkName)
     } else if (linkName == QLatin1String(cc::dxNavBar1ItemTECNICO)) {
         showPage(cc::cxTabSheetTECNICO);
     } else if (linkName == QLatin1String(cc::dxNavBar1ItemCOMMITTENTI)) {
-        UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlSOGGETTI));
+        auto* subjects = page<SubjectsPage>();
+        UpdatesPause pause(subjects ? subjects->layoutControl() : nullptr);
         showPage(cc::cxTabSheetSOGGETTI);
-        selectCurrentRow(cc::cxGridSOGGETTI);
-        m_dropDetail = findChild<QWidget*>(cc::cxGridSOGALLEGATI);
+        selectCurrentRow(ClientDataSetSOGGETTI);
+        if (subjects)
+            m_dropDetail = subjects->detailDropTarget();
     } else if (linkName == QLatin1String(cc::dxNavBar1ItemDOCUMENTAZIONE)) {
-        m_dropMaster = findChild<QWidget*>(cc::cxGridREGISTRODOCUMENTI);
+        if (auto* documents = page<RegisterPage>())
+            m_dropMaster = documents->fileList();
         AggiornaRegistroDocumenti();
         showPage(cc::cxTabSheetALLEGATI);
     } else if (linkName == QLatin1String(cc::dxNavBar1ItemOPZIONISTAMPA)) {
@@ -915,12 +799,13 @@ void TPraticaForm::cxTreeListANALISIFocusedNodeChanged(QTreeWidgetItem* previous
     if (const casenav::NodeAction* action = casenav::nodeAction(AnalysisTree::pictureOf(focused))) {
         dataset::DataSet* ds
             = action->dataSet ? casenav::dataSetByKey(datasets(), QString::fromLatin1(action->dataSet)) : nullptr;
-        if (action->mainDropTarget)
-            m_dropMaster = findChild<QWidget*>(action->mainDropTarget);
-        if (action->detailDropTarget)
-            m_dropDetail = findChild<QWidget*>(action->detailDropTarget);
+        CasePage* owner = pageOfList(ds);
+        if (action->mainDropTarget && owner)
+            m_dropMaster = owner->listView();
+        if (action->detailDropTarget && owner)
+            m_dropDetail = owner->detailDropTarget();
         if (action->cadastralRange)
-            setCadastralRange(cadastralSubPageShown() + 1);
+            setCadastralRange();
         if (action->recomputeAnalyses)
             FieldCHECKANALISIChange(nullptr);
         showPage(action->tabSheet);
@@ -928,7 +813,7 @@ void TPraticaForm::cxTreeListANALISIFocusedNodeChanged(QTreeWidgetItem* previous
             ClientDataSetAfterPost(ds);
         if (ds) {
             ClientDataSetAfterScroll(ds);
-            selectCurrentRow(action->grid);
+            selectCurrentRow(ds);
         }
     }
     ui->dxNavBar1->clearLinkSelection();
@@ -936,32 +821,11 @@ void TPraticaForm::cxTreeListANALISIFocusedNodeChanged(QTreeWidgetItem* previous
 
 void TPraticaForm::cxPageControlIPOCATASTALEChange(int index)
 {
+    // The page has moved its list, notes and items to the sub-page already.
     if (!ClientDataSetDATI->isActive() || index < 0 || index > 3)
         return;
-    UpdatesPause pause(findChild<QWidget*>(cc::dxLayoutControlIPOCATASTALE));
-    // What was typed in the general considerations belongs to the sub-page being left.
-    if (isEditing(ClientDataSetDATI)) {
-        try {
-            ClientDataSetDATI->post();
-        } catch (const dataset::DataSetError& e) {
-            MostraErrore(e.message());
-        }
-    }
-    // Each sub-page has its own general considerations.
-    if (QWidget* memo = findChild<QWidget*>(cc::cxDBMemoNOTEIPOCATASTALI)) {
-        const QString notes = u"NOTEIPOCATASTALI"_s + QString::number(index + 1);
-        for (dataset::FieldBinder* binder : findChildren<dataset::FieldBinder*>()) {
-            if (binder->dataSet() == ClientDataSetDATI && !binder->fieldOf(memo).isEmpty()
-                && binder->fieldOf(memo) != notes) {
-                binder->unbind(memo);
-                binder->bind(memo, notes);
-            }
-        }
-    }
-    setCadastralRange(index + 1);
+    setCadastralRange();
     updateDetailGroup(u"IPOCATASTALE"_s);
-    if (QWidget* item = findChild<QWidget*>(cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA))
-        item->setVisible(index == 2);
 }
 
 void TPraticaForm::cxPageControlMAINChange(int index)

@@ -195,6 +195,17 @@ public:
     /// The objectName of the tab sheet shown.
     QString currentTabSheet() const;
     QList<CasePage*> pages() const { return m_pages; }
+    /// The window's page of class \a P, or nullptr (a window built with other pages).
+    template <class P> P* page() const
+    {
+        for (CasePage* p : m_pages) {
+            if (auto* found = qobject_cast<P*>(p))
+                return found;
+        }
+        return nullptr;
+    }
+    /// The page whose list is \a dataSet, or nullptr.
+    CasePage* pageOfList(const dataset::DataSet* dataSet) const;
     bool isLoaded() const { return m_loaded; }
     /// Where files dropped on a page's main list and on the current record's attachment list
     /// go (the widgets the navigation chose last); null before any choice.
@@ -227,8 +238,8 @@ private:
     void setAnalysisHandlers(bool attached);
     void updateDetailGroup(const QString& key);
     void showPage(const QString& tabSheet);
-    void selectCurrentRow(const QString& gridName);
-    void setCadastralRange(int subPage);
+    void selectCurrentRow(const dataset::DataSet* dataSet);
+    void setCadastralRange();
     int cadastralSubPageShown() const;
     void AggiornaImmagineDocFoto();
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);

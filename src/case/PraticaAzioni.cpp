@@ -3,6 +3,11 @@
 
 #include "case/ActionShortcutScope.h"
 #include "case/CaseDialogs.h"
+#include "case/CasePage.h"
+#include "case/PageFileList.h"
+#include "case/PhotoDocumentationPage.h"
+#include "case/PropertiesPage.h"
+#include "case/RegisterPage.h"
 #include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseActions.h"
@@ -268,10 +273,18 @@ ShownList shownList(const TPraticaForm& form)
     if (!s.info)
         return s;
     s.dataSet = recordediting::listDataSet(form.datasets(), s.info->list);
-    s.grid = form.findChild<QAbstractItemView*>(s.info->grid);
+    if (const CasePage* page = form.pageOfList(s.dataSet))
+        s.grid = page->listView();
     if (s.grid)
         s.tag = s.grid->property(cc::kTagProperty).toInt();
     return s;
+}
+
+/// The attachment list of the list's current record, or null.
+QAbstractItemView* attachmentListOf(const TPraticaForm& form, const ShownList& s)
+{
+    const CasePage* page = form.pageOfList(s.dataSet);
+    return page ? qobject_cast<QAbstractItemView*>(page->detailDropTarget()) : nullptr;
 }
 
 /// The bookmarks of the rows selected in the list's grid (a grid over a model of the list).
@@ -299,18 +312,22 @@ FileBranch fileBranchOf(const TPraticaForm& form, const ShownList& s)
     if (page == QLatin1String(cc::cxTabSheetOPZIONISTAMPA) || page == QLatin1String(cc::cxTabSheetTECNICO))
         return FileBranch::NotYet;
     if (page == QLatin1String(cc::cxTabSheetALLEGATI)) {
-        auto* reg = form.findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+        const RegisterPage* documents = form.page<RegisterPage>();
+        QAbstractItemView* reg = documents ? documents->fileList() : nullptr;
         return reg && Routine::VerificaGrigliaAttiva(reg) ? FileBranch::NotYet : FileBranch::Nothing;
     }
     if (!s.info)
         return FileBranch::None;
     if (!s.info->attachmentGrid.isEmpty()) {
-        auto* list = form.findChild<QAbstractItemView*>(s.info->attachmentGrid);
+        QAbstractItemView* list = attachmentListOf(form, s);
         if (list && Routine::VerificaGrigliaAttiva(list))
             return FileBranch::NotYet;
     }
-    if (s.info->list == CaseList::DocFoto && hasFocusIn(form.findChild<QWidget*>(cc::cxImageDOCFOTO)))
-        return FileBranch::NotYet;
+    if (s.info->list == CaseList::DocFoto) {
+        const PhotoDocumentationPage* photos = form.page<PhotoDocumentationPage>();
+        if (photos && hasFocusIn(photos->photo()))
+            return FileBranch::NotYet;
+    }
     return FileBranch::None;
 }
 
@@ -334,7 +351,8 @@ bool takenByFileList(const TPraticaForm& form, const ShownList& s)
 // layout control), or null.
 QWidget* layoutHeldFor(const TPraticaForm& form, const ShownList& s)
 {
-    return s.info->list == CaseList::Immobili ? form.findChild<QWidget*>(s.info->layoutControl) : nullptr;
+    const PropertiesPage* properties = s.info->list == CaseList::Immobili ? form.page<PropertiesPage>() : nullptr;
+    return properties ? properties->layoutControl() : nullptr;
 }
 
 } // namespace
@@ -489,7 +507,7 @@ void TPraticaForm::ActionRinominaExecute(QObject* Sender)
     const ShownList s = shownList(*this);
     if (!s || s.info->attachmentGrid.isEmpty())
         return;
-    auto* list = findChild<QAbstractItemView*>(s.info->attachmentGrid);
+    QAbstractItemView* list = attachmentListOf(*this, s);
     QAbstractItemModel* model = list ? list->model() : nullptr;
     if (!model || model->rowCount() == 0 || model->columnCount() < 2)
         return;
@@ -514,7 +532,7 @@ void TPraticaForm::ActionRicercaImmobileExecute(QObject* Sender)
         || ClientDataSetIMMOBILI->recordCount() < 1)
         return;
     if (MostraRicercaImmobile(*ClientDataSetIMMOBILI, this))
-        MethodsGenerali::SelezionaRigaCorrente(findChild<QAbstractItemView*>(cc::cxGridIMMOBILI));
+        MethodsGenerali::SelezionaRigaCorrente(page<PropertiesPage>() ? page<PropertiesPage>()->grid() : nullptr);
 }
 
 void TPraticaForm::ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender)

@@ -1,9 +1,13 @@
 #include "case/PropertiesPage.h"
 
 #include "case/PageItem.h"
+#include "frame/UpdatesPause.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/PraticaDatasets.h"
+#include "platform/dataset/DataSet.h"
 #include "ui_PropertiesPage.h"
+
+#include <QLabel>
 
 PropertiesPage::PropertiesPage(QWidget* parent)
     : GridDetailPage(parent)
@@ -37,4 +41,59 @@ void PropertiesPage::bind(const PraticaDatasets& datasets)
             { QStringLiteral("RENDITA"), QStringLiteral("Rendita"), 100 },
             { QStringLiteral("DIRITTO"), QStringLiteral("Diritto"), 0 },
         });
+}
+
+QWidget* PropertiesPage::layoutControl() const { return ui->dxLayoutControlIMMOBILI; }
+QWidget* PropertiesPage::leaseExpiryItem() const { return ui->dxLayoutItemDATASCADENZALOCAZIONE; }
+QWidget* PropertiesPage::caseQuotaItem() const { return ui->dxLayoutDATIItemQUOTETESTO; }
+QWidget* PropertiesPage::propertyQuotaItem() const { return ui->dxLayoutControlIMMOBILIItemQUOTETESTO; }
+QWidget* PropertiesPage::sizeItem() const { return ui->dxLayoutControlIMMOBILIItemCONSISTENZA; }
+QLabel* PropertiesPage::sizeCaption() const { return ui->dxLayoutControlIMMOBILIItemCONSISTENZACaption; }
+QWidget* PropertiesPage::qualityItem() const { return ui->dxLayoutControlIMMOBILIItemQUALITA; }
+QWidget* PropertiesPage::locationItem() const { return ui->dxLayoutControlIMMOBILIItemUBICAZIONE; }
+QWidget* PropertiesPage::cadastralValueBox() const { return ui->cxDBTextEditVALORECATASTALE; }
+
+void PropertiesPage::setLeased(bool leased) { ui->dxLayoutItemDATASCADENZALOCAZIONE->setEnabled(leased); }
+
+void PropertiesPage::setCaseLevelQuotas(bool caseLevel)
+{
+    ui->dxLayoutDATIItemQUOTETESTO->setVisible(caseLevel);
+    ui->dxLayoutControlIMMOBILIItemQUOTETESTO->setVisible(!caseLevel);
+}
+
+void PropertiesPage::showRegister(const QString& catasto)
+{
+    UpdatesPause pause(ui->dxLayoutControlIMMOBILI);
+    const bool land = catasto == QLatin1String("CT");
+    const bool buildings = catasto == QLatin1String("CF");
+    for (QWidget* item : { static_cast<QWidget*>(ui->dxLayoutControlIMMOBILIItemZONAURBANISTICA),
+             static_cast<QWidget*>(ui->dxLayoutControlIMMOBILIItemQUALITA),
+             static_cast<QWidget*>(ui->dxLayoutControlIMMOBILIItemRAL) })
+        item->setVisible(land);
+    ui->dxLayoutControlIMMOBILIItemUBICAZIONE->setVisible(buildings);
+    ui->dxLayoutControlIMMOBILIItemCONSISTENZACaption->setText(
+        buildings ? QStringLiteral("Consistenza:") : QStringLiteral("Superficie, m²:"));
+    ui->dxLayoutControlIMMOBILIGroupINDIRIZZO->setVisible(
+        !ui->dxLayoutControlIMMOBILIGroupUBICAZIONEIMMOBILE->isHidden() && buildings);
+}
+
+void PropertiesPage::setCadastralValueCalculated(bool calculated)
+{
+    QWidget* box = ui->cxDBTextEditVALORECATASTALE;
+    box->setProperty("readOnly", calculated);
+    QPalette palette = box->palette();
+    const QPalette standard = QWidget::palette();
+    if (calculated) {
+        const QColor tint(240, 202, 166);
+        palette.setColor(QPalette::Active, QPalette::Base, tint);
+        palette.setColor(QPalette::Inactive, QPalette::Base, tint);
+        palette.setColor(QPalette::Disabled, QPalette::Base, tint);
+        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::WindowText));
+    } else {
+        palette.setColor(QPalette::Active, QPalette::Base, standard.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::Base, standard.color(QPalette::Inactive, QPalette::Base));
+        palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Active, QPalette::Button));
+        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
+    }
+    box->setPalette(palette);
 }

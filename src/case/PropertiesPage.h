@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class PropertiesPage;
 }
@@ -28,6 +30,35 @@ public:
 
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
+
+    /// \name Field rules
+    ///@{
+    /// The lease expiry can be typed only for a leased property (DATI `IMMOBILELOCATO`).
+    void setLeased(bool leased);
+    /// Quotas typed once for the case (DATI `QUOTEUNIVOCHE`) show the case's quota text, else each
+    /// property's.
+    void setCaseLevelQuotas(bool caseLevel);
+    /// The items of the register \a catasto ("CT" land, "CF" buildings): zone, quality and
+    /// agricultural income for land, location for buildings, the size caption, the address group.
+    void showRegister(const QString& catasto);
+    /// The cadastral value box is read-only, in its tint, while the value is calculated
+    /// (`CALVALORECATASTALE`).
+    void setCadastralValueCalculated(bool calculated);
+    ///@}
+
+    /// The layout control of the page, whose repaints the rules and imports pause.
+    QWidget* layoutControl() const;
+    /// \name The controls the rules act on
+    ///@{
+    QWidget* leaseExpiryItem() const;
+    QWidget* caseQuotaItem() const;
+    QWidget* propertyQuotaItem() const;
+    QWidget* sizeItem() const;
+    QLabel* sizeCaption() const;
+    QWidget* qualityItem() const;
+    QWidget* locationItem() const;
+    QWidget* cadastralValueBox() const;
+    ///@}
 
 private:
     std::unique_ptr<Ui::PropertiesPage> ui;

@@ -5,6 +5,8 @@
 #include "case/core/PraticaDatasets.h"
 #include "ui_SubjectsPage.h"
 
+#include <QStackedWidget>
+
 SubjectsPage::SubjectsPage(QWidget* parent)
     : GridDetailPage(parent)
     , ui(std::make_unique<Ui::SubjectsPage>())
@@ -31,3 +33,13 @@ void SubjectsPage::bind(const PraticaDatasets& datasets)
             { QStringLiteral("NATURA"), QStringLiteral("Natura"), 0 },
         });
 }
+
+QWidget* SubjectsPage::detailDropTarget() const { return ui->cxGridSOGALLEGATI; }
+
+void SubjectsPage::showNature(bool legalPerson) { ui->cxPageControlDETTAGLIOSOGGETTO->setCurrentIndex(legalPerson ? 1 : 0); }
+
+QWidget* SubjectsPage::layoutControl() const { return ui->dxLayoutControlSOGGETTI; }
+
+QComboBox* SubjectsPage::natureBox() const { return ui->cxDBComboBoxNATURA; }
+
+QStackedWidget* SubjectsPage::detailSubPages() const { return ui->cxPageControlDETTAGLIOSOGGETTO; }

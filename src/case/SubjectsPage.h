@@ -4,6 +4,9 @@
 
 #include <memory>
 
+class QComboBox;
+class QStackedWidget;
+
 namespace Ui {
 class SubjectsPage;
 }
@@ -11,8 +14,8 @@ class SubjectsPage;
 /// The page "Committenti" (`cxTabSheetSOGGETTI`): the list of the case's subjects
 /// `cxGridSOGGETTI` and the detail group of the current subject
 /// (`dxLayoutControlSOGGETTIGroupDETTAGLIO`): its nature and roles, the sub-page control
-/// `cxPageControlDETTAGLIOSOGGETTO` (page 0 natural person, page 1 legal person; the case window
-/// switches it on `NATURA`), and the subject's attachment list `cxGridSOGALLEGATI` with the
+/// `cxPageControlDETTAGLIOSOGGETTO` (page 0 natural person, page 1 legal person; showNature()
+/// switches it as `NATURA` says), and the subject's attachment list `cxGridSOGALLEGATI` with the
 /// documents-folder and scanner buttons.
 class SubjectsPage : public GridDetailPage
 {
@@ -24,6 +27,15 @@ public:
 
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
+    QWidget* detailDropTarget() const override;
+
+    /// Shows the sub-page of a legal person (`NATURA` "PERSONA GIURIDICA") or of a natural one.
+    void showNature(bool legalPerson);
+
+    QWidget* layoutControl() const;
+    /// The nature box `cxDBComboBoxNATURA`.
+    QComboBox* natureBox() const;
+    QStackedWidget* detailSubPages() const;
 
 private:
     std::unique_ptr<Ui::SubjectsPage> ui;

@@ -1,49 +1,14 @@
 #pragma once
 
 /// \file
-/// The objectNames of the case window's controls that the window itself looks up with
-/// findChild(): the pages build these widgets, the window's navigation, field rules and lifecycle
-/// find them by name. Each constant is spelled exactly as its value
-/// (`casecontrols::cxGridATTI` is "cxGridATTI"), so pages write
-/// `widget->setObjectName(casecontrols::cxGridATTI)`.
+/// The control names of the case window that something still finds by name: the tab sheets the
+/// navigation tables name, the grids and attachment lists the record-editing and navigation
+/// tables name, and the objectNames the pages give their widgets, under which the tests find
+/// the controls the program documents. Each constant
+/// is spelled exactly as its value (`casecontrols::cxGridATTI` is "cxGridATTI").
 ///
-/// How the window treats each kind of name (what a page must build under it):
-/// - `cxTabSheet…`: the window's own tab sheets inside `cxPageControlMAIN` (a QStackedWidget);
-///   a page is put into the tab sheet its CasePage::tabSheetName() names.
-/// - `dxLayoutControl<X>` (no "Group"/"Item" after it): the widget of a page that holds the
-///   page's layout; the window wraps its rule changes in setUpdatesEnabled(false/true) on it.
-/// - `…Group…`: any QWidget (QGroupBox, QFrame); the window shows and hides it.
-/// - `…Item…`: a QWidget that holds one caption QLabel (a direct child) and its editor; the
-///   window shows, hides, enables and disables the whole item, and changes the caption of
-///   `dxLayoutControlIMMOBILIItemCONSISTENZA` through that direct-child QLabel (or the item
-///   itself when it is a QLabel).
-/// - `cxGrid…`: the QAbstractItemView (QTableView) of a list; the grid and its table view are one
-///   widget in Qt, named with the grid's name. The window selects its current row and keeps the
-///   cadastral grid's dynamic property "tag" (kTagProperty).
-/// - `cxPageControlDETTAGLIOSOGGETTO`: a QStackedWidget or QTabWidget with hidden tabs,
-///   page 0 natural person, page 1 legal person; the window sets its "currentIndex".
-/// - `cxPageControlIPOCATASTALE`: a QTabWidget with the four tabs "Planimetrie",
-///   "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa"; the window handles its
-///   currentChanged(int).
-/// - `cxDBMemoNOTEIPOCATASTALI`: the general-considerations editor of the cadastral page, bound
-///   with a dataset::FieldBinder to DATI `NOTEIPOCATASTALI1`; on a sub-page change the window
-///   posts DATI and rebinds the editor (in whichever FieldBinder holds it) to
-///   `NOTEIPOCATASTALI` + the sub-page number 1 to 4.
-/// - `cxImageDOCFOTO`: a QLabel; the window sets its pixmap to the current photo or clears it.
-/// - `cxTextEditTOTALECOSTI`: a read-only QLineEdit; the window writes the cost total into it.
-/// - `cxDBTextEditVALORECATASTALE`: a QLineEdit bound to IMMOBILI `VALORECATASTALE`; the window
-///   sets readOnly and its colours.
-/// - `cxDBComboBoxNATURA`: a QComboBox bound to SOGGETTI `NATURA`; the window follows its
-///   currentTextChanged to switch the subject's sub-page.
-/// - `cxDBImageComboBoxATTESTAZIONE…_G`: the QComboBoxes of the conclusions page; the window
-///   makes them show-only (their popup never opens).
-///
-/// What the window does itself, so that pages need not: the analysis rule on the sixteen
-/// `CHECKANALISI…`/`ATTESTAZIONE…` fields and every show/hide/enable rule on the names below,
-/// the detail-group visibility of the list pages, the display text of SOGGETTI `TIPODOCCCF`
-/// (installed on the field, so an editor bound to it shows the composed text and must be
-/// read-only). A judgement or completion box that posts at once must post only while DATI is
-/// still in edit state: the analysis rule may already have posted it.
+/// The case window's rules never look a control up by name: each page owns its rules on its
+/// typed members (CasePage).
 namespace casecontrols {
 
 #define ARDEVO_CONTROL_NAME(name) inline constexpr char name[] = #name;

@@ -91,9 +91,9 @@ protected:
     QString villa() const { return dataPath() + QStringLiteral("/Villa.KR6"); }
 };
 
-/// A case window without a main window and without pages, on an empty case in folder "1" of a
-/// private work path: the tests put stand-ins for the controls the window's rules look for on its
-/// tab sheets before the case is loaded.
+/// A case window with its pages and without a main window, on an empty case in folder "1" of a
+/// private work path; the tests load it (InizializzaDocumento()) and reach the controls through
+/// the pages' typed members.
 class CaseWindowRules : public ::testing::Test
 {
 protected:
@@ -105,7 +105,7 @@ protected:
         workFolder = QDir(Settaggi::cTempPath).filePath(QStringLiteral("1"));
         ASSERT_TRUE(QDir().mkpath(workFolder));
         ASSERT_TRUE(CreaPraticaVuota(workFolder, dataset::DataPacket {}));
-        window = new TPraticaForm({}, [](QWidget*) { return QList<CasePage*>(); });
+        window = new TPraticaForm;
         window->cArchivioPath = workFolder;
         window->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
     }
@@ -116,16 +116,6 @@ protected:
             window->lPraticaModificata = false;
         delete window.data();
         Settaggi::cTempPath = m_savedTempPath;
-    }
-
-    /// A widget named \a name on the tab sheet \a tabSheet, standing in for a page's control.
-    template <class W = QWidget>
-    W* addControl(const char* tabSheet, const char* name)
-    {
-        auto* sheet = window->findChild<QWidget*>(QString::fromLatin1(tabSheet));
-        auto* w = new W(sheet);
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
     }
 
     ScriptedMessageBoxes boxes;

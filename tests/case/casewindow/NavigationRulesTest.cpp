@@ -12,6 +12,12 @@
 #include <QTest>
 
 #include "case/AnalysisTree.h"
+#include "case/CadastralDocumentsPage.h"
+#include "case/ConclusionsPage.h"
+#include "case/DeedsPage.h"
+#include "case/PhotoDocumentationPage.h"
+#include "case/PropertiesPage.h"
+#include "case/SubjectsPage.h"
 #include "case/NavigationBar.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
@@ -27,45 +33,49 @@ namespace {
 class CaseWindowRulesTest : public CaseWindowRules
 {
 protected:
-    /// Opens the case with stand-ins for the controls the rules act on.
+    /// Loads the case and takes the controls the rules act on from the pages.
     TPraticaForm* openWithControls()
     {
-        for (const analysis::Analysis& a : analysis::analyses()) {
-            QWidget* group = addControl(cc::cxTabSheetCONCLUSIONI, a.conclusionsGroup);
-            auto* item = new QWidget(group);
-            item->setObjectName(QString::fromLatin1(a.costItem));
-            auto* box = new QComboBox(group);
-            box->setObjectName(QString::fromLatin1(a.judgementBox));
-            box->addItems({ QString(), QStringLiteral("Conforme") });
-        }
-        total = addControl<QLineEdit>(cc::cxTabSheetCONCLUSIONI, cc::cxTextEditTOTALECOSTI);
-        detailSoggetti = addControl(cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTIGroupDETTAGLIO);
-        subjectPages = addControl<QStackedWidget>(cc::cxTabSheetSOGGETTI, cc::cxPageControlDETTAGLIOSOGGETTO);
-        subjectPages->addWidget(new QWidget);
-        subjectPages->addWidget(new QWidget);
-        cadastral = addControl<QTabWidget>(cc::cxTabSheetIPOCATASTALE, cc::cxPageControlIPOCATASTALE);
-        for (const char* tab : { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" })
-            cadastral->addTab(new QWidget, QString::fromLatin1(tab));
-        memo = addControl<QPlainTextEdit>(cc::cxTabSheetIPOCATASTALE, cc::cxDBMemoNOTEIPOCATASTALI);
-        mortgage = addControl(cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA);
-        photo = addControl<QLabel>(cc::cxTabSheetDOCUMENTAZIONEFOTO, cc::cxImageDOCFOTO);
-        photo->resize(120, 90);
-        rentExpiry = addControl(cc::cxTabSheetDATI, cc::dxLayoutItemDATASCADENZALOCAZIONE);
-        caseQuota = addControl(cc::cxTabSheetDATI, cc::dxLayoutDATIItemQUOTETESTO);
-        propertyQuota = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUOTETESTO);
-        size = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemCONSISTENZA);
-        sizeCaption = new QLabel(size);
-        quality = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemQUALITA);
-        location = addControl(cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILIItemUBICAZIONE);
-        value = addControl<QLineEdit>(cc::cxTabSheetIMMOBILI, cc::cxDBTextEditVALORECATASTALE);
-        deed = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIGroupROGITO);
-        deedNote = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemNOTE);
-        deedDescription = addControl(cc::cxTabSheetATTI, cc::dxLayoutControlATTIItemDESCRIZIONE);
         EXPECT_NO_THROW(window->InizializzaDocumento());
-        binder = new dataset::FieldBinder(window->ClientDataSetDATI, cadastral);
-        EXPECT_TRUE(binder->bind(memo, QStringLiteral("NOTEIPOCATASTALI1"), "plainText"));
+        conclusions = window->page<ConclusionsPage>();
+        auto* subjects = window->page<SubjectsPage>();
+        auto* cadastralPage = window->page<CadastralDocumentsPage>();
+        auto* properties = window->page<PropertiesPage>();
+        auto* deeds = window->page<DeedsPage>();
+        auto* photos = window->page<PhotoDocumentationPage>();
+        EXPECT_TRUE(conclusions && subjects && cadastralPage && properties && deeds && photos);
+        if (!(conclusions && subjects && cadastralPage && properties && deeds && photos))
+            return window.data();
+        total = conclusions->totalCosts();
+        detailSoggetti = subjects->detailGroup();
+        subjectPages = subjects->detailSubPages();
+        cadastral = cadastralPage->subPages();
+        memo = qobject_cast<QPlainTextEdit*>(cadastralPage->notesEditor());
+        binder = cadastralPage->generalBinder();
+        mortgage = cadastralPage->mortgageItem();
+        photo = photos->photo();
+        rentExpiry = properties->leaseExpiryItem();
+        caseQuota = properties->caseQuotaItem();
+        propertyQuota = properties->propertyQuotaItem();
+        sizeCaption = properties->sizeCaption();
+        quality = properties->qualityItem();
+        location = properties->locationItem();
+        value = qobject_cast<QLineEdit*>(properties->cadastralValueBox());
+        deed = deeds->deedGroup();
+        deedNote = deeds->otherDataItem();
+        deedDescription = deeds->descriptionItem();
         tree = window->navigationBar()->analysisTree();
         return window.data();
+    }
+
+    /// The cost item of the conclusions row of the analysis with \a suffix.
+    QWidget* costItem(const char* suffix) const
+    {
+        return conclusions->costItem(*analysis::analysisBySuffix(QString::fromLatin1(suffix)));
+    }
+    QWidget* conclusionsGroup(const char* suffix) const
+    {
+        return conclusions->conclusionsGroup(*analysis::analysisBySuffix(QString::fromLatin1(suffix)));
     }
 
     void choose(int picture)
@@ -91,13 +101,13 @@ protected:
         ds->post();
     }
 
-    QWidget* control(const char* name) const { return window->findChild<QWidget*>(QString::fromLatin1(name)); }
     int intValue(const char* field) const
     {
         return window->ClientDataSetDATI->fieldByName(QString::fromLatin1(field))->asInteger();
     }
 
     AnalysisTree* tree = nullptr;
+    ConclusionsPage* conclusions = nullptr;
     QLineEdit* total = nullptr;
     QWidget* detailSoggetti = nullptr;
     QStackedWidget* subjectPages = nullptr;
@@ -108,7 +118,6 @@ protected:
     QWidget* rentExpiry = nullptr;
     QWidget* caseQuota = nullptr;
     QWidget* propertyQuota = nullptr;
-    QWidget* size = nullptr;
     QLabel* sizeCaption = nullptr;
     QWidget* quality = nullptr;
     QWidget* location = nullptr;
@@ -148,13 +157,13 @@ TEST_F(CaseWindowRulesTest, BackToDaCompletareClearsTheJudgementAndItsCost)
     set(dati, "ATTESTAZIONEURBANISTICA", analysis::NonConformeRegolarizzabile);
     set(dati, "ATTESTAZIONELEGALE", analysis::NonConformeNonRegolarizzabile);
     EXPECT_EQ(total->text(), QStringLiteral("1.334,50"));
-    EXPECT_FALSE(control(cc::dxLayoutItemCOSTIIPOCATASTALE_G)->isHidden());
-    EXPECT_TRUE(control(cc::dxLayoutItemCOSTILEGALE_G)->isHidden());
+    EXPECT_FALSE(costItem("IPOCATASTALE")->isHidden());
+    EXPECT_TRUE(costItem("LEGALE")->isHidden());
 
     set(dati, "CHECKANALISIIPOCATASTALE", analysis::DaCompletare);
     EXPECT_EQ(intValue("ATTESTAZIONEIPOCATASTALE"), analysis::NessunGiudizio);
     EXPECT_EQ(tree->status(9), QVariant(analysis::DaCompletare));
-    EXPECT_TRUE(control(cc::dxLayoutItemCOSTIIPOCATASTALE_G)->isHidden());
+    EXPECT_TRUE(costItem("IPOCATASTALE")->isHidden());
     EXPECT_EQ(total->text(), QStringLiteral("100,00"));
 }
 
@@ -165,22 +174,25 @@ TEST_F(CaseWindowRulesTest, NotApplicableStrikesTheNodeOutUnlessJudged)
     set(dati, "CHECKANALISISTRUTTURALE", analysis::NonApplicabile);
     EXPECT_EQ(tree->status(20), QVariant(-1));
     EXPECT_TRUE(AnalysisTree::isStruckOut(tree->nodeByPicture(20)));
-    EXPECT_TRUE(control(cc::dxLayoutAutoCreatedGroupSTRUTTURALE_G)->isHidden());
+    EXPECT_TRUE(conclusionsGroup("STRUTTURALE")->isHidden());
 
     set(dati, "ATTESTAZIONESTRUTTURALE", analysis::Conforme);
     EXPECT_EQ(intValue("CHECKANALISISTRUTTURALE"), analysis::Completata);
     EXPECT_FALSE(AnalysisTree::isStruckOut(tree->nodeByPicture(20)));
-    EXPECT_FALSE(control(cc::dxLayoutAutoCreatedGroupSTRUTTURALE_G)->isHidden());
+    EXPECT_FALSE(conclusionsGroup("STRUTTURALE")->isHidden());
 }
 
 TEST_F(CaseWindowRulesTest, JudgementsOnTheConclusionsPageAreOnlyShown)
 {
     openWithControls();
-    auto* box = window->findChild<QComboBox*>(QString::fromLatin1(cc::cxDBImageComboBoxATTESTAZIONELEGALE_G));
+    QComboBox* box = conclusions->judgementBox(*analysis::analysisBySuffix(QStringLiteral("LEGALE")));
     ASSERT_TRUE(box);
+    const int shown = box->currentIndex();
     QTest::keyClick(box, Qt::Key_Down);
     QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(box->currentIndex(), shown);
+    EXPECT_EQ(window->ClientDataSetDATI->fieldByName(QStringLiteral("ATTESTAZIONELEGALE"))->asInteger(),
+        analysis::NessunGiudizio);
 }
 
 TEST_F(CaseWindowRulesTest, LayoutFollowsThePropertyDeedAndCaseFields)
