@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,31 @@ TEST_F(CaseDialogCommandsTest, caseQuotasGoToEveryProperty)
     const QString sentence = QStringLiteral("ALFA (1/2 piena proprietà); BETA (1/2 piena proprietà)");
     EXPECT_EQ(field(pratica->ClientDataSetDATI, "QUOTETESTO"), sentence);
     EXPECT_EQ(column(pratica->ClientDataSetIMMOBILI, "QUOTETESTO"), (QStringList { sentence, sentence }));
+}
+
+TEST_F(CaseDialogCommandsTest, ownersComeFromTheCaseSubjects)
+{
+    appendRecord(pratica->ClientDataSetSOGGETTI,
+        { { "COGNOME-RAGSOC", "ROSSI" }, { "NOME", "MARIO" }, { "CODFIS", "RSSMRA80D09H501V" } });
+    appendRecord(pratica->ClientDataSetSOGGETTI,
+        { { "COGNOME-RAGSOC", "ALFA SRL" }, { "NATURA", "PERSONA GIURIDICA" }, { "PIVA", "01234567890" } });
+    QStringList offered;
+    ScriptedDialogs dialogs([&offered](QDialog& d) {
+        if (auto* picker = qobject_cast<QInputDialog*>(&d)) {
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Selezione committente"));
+            offered = picker->comboBoxItems();
+            picker->setTextValue(offered.value(1));
+            return int(QDialog::Accepted);
+        }
+        auto& form = dynamic_cast<TModificaQuoteForm&>(d);
+        form.MenuItemAPPENDICOMMITTENTIClick();
+        EXPECT_EQ(form.rows().size(), 1);
+        return int(QDialog::Rejected);
+    });
+    press("cxDBButtonEditQUOTE");
+    // In the subjects' order (by name); a legal person by its VAT number.
+    EXPECT_EQ(offered, (QStringList { "ALFA SRL - 01234567890", "ROSSI MARIO - RSSMRA80D09H501V" }));
+    EXPECT_EQ(dialogs.count(), 2);
 }
 
 TEST_F(CaseDialogCommandsTest, multipleQuotasProposeTheSharedListOnly)
