@@ -18,6 +18,7 @@ libexiv2-dev
 libvips-dev libvips-tools
 libssl-dev openssl ca-certificates xdg-utils
 fonts-liberation2
+img2pdf
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang
 python3 python3-xlrd python3-reportlab
