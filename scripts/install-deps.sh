@@ -20,7 +20,7 @@ libssl-dev openssl ca-certificates xdg-utils
 fonts-liberation2
 img2pdf
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-clang
+clang clang-format libclang-rt-14-dev
 python3 python3-xlrd python3-reportlab
 libreoffice-calc-nogui libreoffice-writer-nogui
 dbus dbus-x11 xvfb xauth
