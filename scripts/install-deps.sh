@@ -22,6 +22,7 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang
 python3 python3-xlrd python3-reportlab
 libreoffice-calc-nogui libreoffice-writer-nogui
+unrtf catdoc antiword
 dbus dbus-x11 xvfb xauth
 "
 
