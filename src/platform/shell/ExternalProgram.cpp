@@ -5,13 +5,10 @@
 
 namespace shell {
 
-QString findProgram(const QString& name)
-{
-    return QStandardPaths::findExecutable(name);
-}
+QString findProgram(const QString& name) { return QStandardPaths::findExecutable(name); }
 
-ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                      const QString& workingDirectory)
+ProgramRun runProgram(
+    const QString& program, const QStringList& arguments, int timeoutMs, const QString& workingDirectory)
 {
     ProgramRun run;
     if (program.isEmpty()) {

@@ -17,12 +17,12 @@ QString findProgram(const QString& name);
 /// What became of one run.
 struct ProgramRun
 {
-    bool started = false;   ///< false: not found or could not be started
-    bool timedOut = false;  ///< killed at the time limit
-    bool crashed = false;   ///< ended by a signal
-    int exitCode = -1;      ///< meaningful only when it ran to its end
-    QByteArray output;      ///< standard output and standard error, merged
-    QString errorText;      ///< why it failed to start, in English, for logs
+    bool started = false; ///< false: not found or could not be started
+    bool timedOut = false; ///< killed at the time limit
+    bool crashed = false; ///< ended by a signal
+    int exitCode = -1; ///< meaningful only when it ran to its end
+    QByteArray output; ///< standard output and standard error, merged
+    QString errorText; ///< why it failed to start, in English, for logs
 
     /// True when the program started, ended by itself within the time limit, and returned 0.
     bool succeeded() const { return started && !timedOut && !crashed && exitCode == 0; }
@@ -31,6 +31,6 @@ struct ProgramRun
 /// Runs \a program (a full path, see findProgram) with \a arguments in \a workingDirectory (empty:
 /// the current one) and waits for it at most \a timeoutMs milliseconds.
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs,
-                      const QString& workingDirectory = QString());
+    const QString& workingDirectory = QString());
 
 }

@@ -17,107 +17,110 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QtEndian>
-
 #include <memory>
 
 namespace textcontrol {
 
 namespace {
 
-void appendInt32(QByteArray& out, qint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-/// A copy of the document whose pictures are embedded in the picture names, for HTML.
-std::unique_ptr<QTextDocument> withInlinePictures(const QTextDocument& document)
-{
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat format = fragment.charFormat().toImageFormat();
-            const QByteArray data = format.property(PictureData).toByteArray();
-            if (data.isEmpty())
-                continue;
-            const QString type = format.property(PictureType).toString();
-            format.setName(QStringLiteral("data:image/%1;base64,").arg(type) + QString::fromLatin1(data.toBase64()));
-            QTextCursor cursor(copy.get());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
-        }
-    }
-    return copy;
-}
-
-QByteArray htmlBytes(const QTextDocument& document)
-{
-    return withInlinePictures(document)->toHtml().toUtf8();
-}
-
-QByteArray plainTextBytes(const QTextDocument& document)
-{
-    QString text = document.toPlainText();
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.replace(QChar::LineSeparator, u'\n');
-    return text.toUtf8();
-}
-
-QByteArray pdfBytes(const TextControl& control)
-{
-    const PageLayout& page = control.pageLayout();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    void appendInt32(QByteArray& out, qint32 value)
     {
-        QPdfWriter writer(&buffer);
-        // 96 dpi, the resolution the document's lengths are kept in.
-        writer.setResolution(96);
-        writer.setCreator(QStringLiteral("Ardevo"));
-        const QPageSize size(QSizeF(page.width * 25.4 / 1440, page.height * 25.4 / 1440), QPageSize::Millimeter,
-                             QString(), QPageSize::ExactMatch);
-        writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
-                                         QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0,
-                                                   page.marginRight / 20.0, page.marginBottom / 20.0),
-                                         QPageLayout::Point));
-        std::unique_ptr<QTextDocument> copy(control.document().clone());
-        restorePictureResources(*copy);
-        copy->documentLayout()->setPaintDevice(&writer);
-        const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
-        copy->setDocumentMargin(0);
-        copy->setPageSize(QSizeF(area.size()));
-        QPainter painter(&writer);
-        const int pages = qMax(1, copy->pageCount());
-        for (int i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            painter.save();
-            const QRectF clip(0, i * area.height(), area.width(), area.height());
-            painter.translate(0, -clip.top());
-            copy->drawContents(&painter, clip);
-            painter.restore();
-        }
-        painter.end();
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        out.append(bytes, 4);
     }
-    return bytes;
-}
 
-bool writeAtomically(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    /// A copy of the document whose pictures are embedded in the picture names, for HTML.
+    std::unique_ptr<QTextDocument> withInlinePictures(const QTextDocument& document)
+    {
+        std::unique_ptr<QTextDocument> copy(document.clone());
+        for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().isImageFormat())
+                    continue;
+                QTextImageFormat format = fragment.charFormat().toImageFormat();
+                const QByteArray data = format.property(PictureData).toByteArray();
+                if (data.isEmpty())
+                    continue;
+                const QString type = format.property(PictureType).toString();
+                format.setName(
+                    QStringLiteral("data:image/%1;base64,").arg(type) + QString::fromLatin1(data.toBase64()));
+                QTextCursor cursor(copy.get());
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                cursor.setCharFormat(format);
+            }
+        }
+        return copy;
     }
-    return file.commit();
-}
+
+    QByteArray htmlBytes(const QTextDocument& document)
+    {
+        return withInlinePictures(document)->toHtml().toUtf8();
+    }
+
+    QByteArray plainTextBytes(const QTextDocument& document)
+    {
+        QString text = document.toPlainText();
+        text.remove(QChar::ObjectReplacementCharacter);
+        text.replace(QChar::LineSeparator, u'\n');
+        return text.toUtf8();
+    }
+
+    QByteArray pdfBytes(const TextControl& control)
+    {
+        const PageLayout& page = control.pageLayout();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            // 96 dpi, the resolution the document's lengths are kept in.
+            writer.setResolution(96);
+            writer.setCreator(QStringLiteral("Ardevo"));
+            const QPageSize size(QSizeF(page.width * 25.4 / 1440, page.height * 25.4 / 1440),
+                QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+            writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait,
+                QMarginsF(page.marginLeft / 20.0, page.marginTop / 20.0, page.marginRight / 20.0,
+                    page.marginBottom / 20.0),
+                QPageLayout::Point));
+            std::unique_ptr<QTextDocument> copy(control.document().clone());
+            restorePictureResources(*copy);
+            copy->documentLayout()->setPaintDevice(&writer);
+            const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+            copy->setDocumentMargin(0);
+            copy->setPageSize(QSizeF(area.size()));
+            QPainter painter(&writer);
+            const int pages = qMax(1, copy->pageCount());
+            for (int i = 0; i < pages; ++i) {
+                if (i > 0)
+                    writer.newPage();
+                painter.save();
+                const QRectF clip(0, i * area.height(), area.width(), area.height() - 1);
+                painter.translate(0, -clip.top());
+                // Without the clip, lines of the next page would be drawn into this page's margin; a
+                // block that begins a page touches the previous page's bottom edge, hence the pixel.
+                painter.setClipRect(clip);
+                copy->drawContents(&painter, clip);
+                painter.restore();
+            }
+            painter.end();
+        }
+        return bytes;
+    }
+
+    bool writeAtomically(const QString& fileName, const QByteArray& bytes)
+    {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    }
 
 }
 
@@ -163,10 +166,7 @@ QString libreOfficeProgram()
     return program;
 }
 
-bool isWordFormatAvailable()
-{
-    return !libreOfficeProgram().isEmpty();
-}
+bool isWordFormatAvailable() { return !libreOfficeProgram().isEmpty(); }
 
 QByteArray convertRtfToWord(const QByteArray& rtf, QString* error)
 {
@@ -201,7 +201,8 @@ QByteArray convertRtfToWord(const QByteArray& rtf, QString* error)
         outDir,
         input,
     };
-    const shell::ProgramRun run = shell::runProgram(program, arguments, kWordConversionTimeoutMs, work.path());
+    const shell::ProgramRun run
+        = shell::runProgram(program, arguments, kWordConversionTimeoutMs, work.path());
     if (!run.succeeded())
         return fail(kTestoConversioneWordFallita);
     QFile output(QDir(outDir).filePath(QStringLiteral("documento.doc")));
@@ -243,7 +244,8 @@ QByteArray documentBytes(const TextControl& control, SaveFormat format, quint8 f
     return nativeHeaderBytes(header) + writeRtf(document, page, control.language());
 }
 
-SaveResult saveDocument(const TextControl& control, const QString& fileName, quint8 flag, NativeHeader* header)
+SaveResult saveDocument(
+    const TextControl& control, const QString& fileName, quint8 flag, NativeHeader* header)
 {
     SaveResult result;
     if (fileName.isEmpty())

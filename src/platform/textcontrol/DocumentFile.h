@@ -48,11 +48,11 @@ inline constexpr int kNativeVersion = 700;
 QByteArray nativeHeaderBytes(const NativeHeader& header);
 
 /// The text shown when a Word document is asked for and LibreOffice is not installed.
-inline const QString kTestoWordNonDisponibile = QStringLiteral(
-    "Il formato Microsoft Word non è disponibile: LibreOffice non è installato.");
+inline const QString kTestoWordNonDisponibile
+    = QStringLiteral("Il formato Microsoft Word non è disponibile: LibreOffice non è installato.");
 /// The text shown when LibreOffice ran but gave no Word document.
-inline const QString kTestoConversioneWordFallita = QStringLiteral(
-    "LibreOffice non è riuscito a creare il documento Word.");
+inline const QString kTestoConversioneWordFallita
+    = QStringLiteral("LibreOffice non è riuscito a creare il documento Word.");
 
 /// Time limit of one LibreOffice conversion.
 inline constexpr int kWordConversionTimeoutMs = 120000;
@@ -69,7 +69,8 @@ QByteArray convertRtfToWord(const QByteArray& rtf, QString* error = nullptr);
 
 /// The bytes of \a control's document in \a format (Word through convertRtfToWord). Empty on
 /// failure, with the reason in \a error when not null.
-QByteArray documentBytes(const TextControl& control, SaveFormat format, quint8 flag = 0, QString* error = nullptr);
+QByteArray documentBytes(
+    const TextControl& control, SaveFormat format, quint8 flag = 0, QString* error = nullptr);
 
 /// The outcome of a save; message is the reason beyond the file itself (Word not available, the
 /// conversion failed), empty when the file could not be written.
@@ -82,7 +83,7 @@ struct SaveResult
 /// Saves \a control's document as \a fileName in the format of its extension. On success the
 /// header is filled with the page values and the flag, and its state byte set to 0; on failure
 /// the header is left as it was.
-SaveResult saveDocument(const TextControl& control, const QString& fileName, quint8 flag = 0,
-                        NativeHeader* header = nullptr);
+SaveResult saveDocument(
+    const TextControl& control, const QString& fileName, quint8 flag = 0, NativeHeader* header = nullptr);
 
 }

@@ -14,63 +14,56 @@ namespace textcontrol {
 
 namespace {
 
-constexpr int kMaxTableId = 32767;
-constexpr int kMaxTableCells = 100000;
+    constexpr int kMaxTableId = 32767;
+    constexpr int kMaxTableCells = 100000;
 
-QString pictureType(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return QStringLiteral("png");
-    if (bytes.startsWith("\xff\xd8\xff"))
-        return QStringLiteral("jpeg");
-    return QString();
-}
-
-/// Inserts \a text at the cursor, ending paragraphs at line breaks and starting a new page at
-/// form feeds.
-void insertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
-{
-    QString run;
-    auto flush = [&] {
-        if (!run.isEmpty())
-            cursor.insertText(run, format);
-        run.clear();
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            flush();
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            QTextBlockFormat block = cursor.blockFormat();
-            block.clearProperty(QTextFormat::PageBreakPolicy);
-            cursor.insertBlock(block, format);
-        } else if (c == u'\f') {
-            flush();
-            QTextBlockFormat block = cursor.blockFormat();
-            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            cursor.insertBlock(block, format);
-        } else if (c == u'\t' || c >= u' ') {
-            run.append(c);
-        }
+    QString pictureType(const QByteArray& bytes)
+    {
+        if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+            return QStringLiteral("png");
+        if (bytes.startsWith("\xff\xd8\xff"))
+            return QStringLiteral("jpeg");
+        return QString();
     }
-    flush();
-}
+
+    /// Inserts \a text at the cursor, ending paragraphs at line breaks and starting a new page at
+    /// form feeds.
+    void insertPlainText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+    {
+        QString run;
+        auto flush = [&] {
+            if (!run.isEmpty())
+                cursor.insertText(run, format);
+            run.clear();
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\r' || c == u'\n') {
+                flush();
+                if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                    ++i;
+                QTextBlockFormat block = cursor.blockFormat();
+                block.clearProperty(QTextFormat::PageBreakPolicy);
+                cursor.insertBlock(block, format);
+            } else if (c == u'\f') {
+                flush();
+                QTextBlockFormat block = cursor.blockFormat();
+                block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.insertBlock(block, format);
+            } else if (c == u'\t' || c >= u' ') {
+                run.append(c);
+            }
+        }
+        flush();
+    }
 
 }
 
-QColor colorFromWindows(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
+QColor colorFromWindows(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
-int colorToWindows(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
+int colorToWindows(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
-QTextImageFormat makePictureFormat(QTextDocument& document, const QByteArray& bytes, int scaleX,
-                                   int scaleY)
+QTextImageFormat makePictureFormat(QTextDocument& document, const QByteArray& bytes, int scaleX, int scaleY)
 {
     QByteArray encoded = bytes;
     QString type = pictureType(bytes);
@@ -105,6 +98,23 @@ QTextImageFormat makePictureFormat(QTextDocument& document, const QByteArray& by
     format.setProperty(PicturePixelHeight, image.height());
     format.setProperty(PictureScaleX, scaleX);
     format.setProperty(PictureScaleY, scaleY);
+    return format;
+}
+
+QTextTableFormat tableFormat(const QVariantList& widthsTwips)
+{
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellPadding(0);
+    format.setCellSpacing(0);
+    format.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> lengths;
+    for (const QVariant& w : widthsTwips)
+        lengths << (w.toInt() > 0 ? QTextLength(QTextLength::FixedLength, w.toInt() / kTwipsPerPixel)
+                                  : QTextLength(QTextLength::VariableLength, 0));
+    format.setProperty(ColumnWidthsTwips, widthsTwips);
+    format.setColumnWidthConstraints(lengths);
     return format;
 }
 
@@ -146,7 +156,9 @@ void restorePictureResources(QTextDocument& document)
     }
 }
 
-TextControl::TextControl() : m_document(std::make_unique<QTextDocument>()), m_cursor(m_document.get())
+TextControl::TextControl()
+    : m_document(std::make_unique<QTextDocument>())
+    , m_cursor(m_document.get())
 {
     m_document->setUndoRedoEnabled(false);
     m_document->setDocumentMargin(0);
@@ -166,30 +178,15 @@ void TextControl::setA4(bool portrait)
     m_page.height = portrait ? kA4HeightTwips : kA4WidthTwips;
 }
 
-int TextControl::textLength() const
-{
-    return qMax(0, m_document->characterCount() - 1);
-}
+int TextControl::textLength() const { return qMax(0, m_document->characterCount() - 1); }
 
-int TextControl::selStart() const
-{
-    return m_cursor.selectionStart();
-}
+int TextControl::selStart() const { return m_cursor.selectionStart(); }
 
-void TextControl::moveCaret(int position)
-{
-    m_cursor.setPosition(qBound(0, position, textLength()));
-}
+void TextControl::moveCaret(int position) { m_cursor.setPosition(qBound(0, position, textLength())); }
 
-void TextControl::setSelStart(int position)
-{
-    moveCaret(position);
-}
+void TextControl::setSelStart(int position) { moveCaret(position); }
 
-int TextControl::selLength() const
-{
-    return m_cursor.selectionEnd() - m_cursor.selectionStart();
-}
+int TextControl::selLength() const { return m_cursor.selectionEnd() - m_cursor.selectionStart(); }
 
 void TextControl::setSelLength(int length)
 {
@@ -236,7 +233,7 @@ void TextControl::setFontName(const QString& name)
 double TextControl::fontSize() const
 {
     return m_input.hasProperty(QTextFormat::FontPointSize) ? m_input.fontPointSize()
-                                                            : m_document->defaultFont().pointSizeF();
+                                                           : m_document->defaultFont().pointSizeF();
 }
 
 void TextControl::setFontSize(double points)
@@ -248,10 +245,7 @@ void TextControl::setFontSize(double points)
     mergeCharFormat(f);
 }
 
-bool TextControl::fontBold() const
-{
-    return m_input.fontWeight() >= QFont::Bold;
-}
+bool TextControl::fontBold() const { return m_input.fontWeight() >= QFont::Bold; }
 
 void TextControl::setFontBold(bool bold)
 {
@@ -260,10 +254,7 @@ void TextControl::setFontBold(bool bold)
     mergeCharFormat(f);
 }
 
-bool TextControl::fontItalic() const
-{
-    return m_input.fontItalic();
-}
+bool TextControl::fontItalic() const { return m_input.fontItalic(); }
 
 void TextControl::setFontItalic(bool italic)
 {
@@ -272,10 +263,7 @@ void TextControl::setFontItalic(bool italic)
     mergeCharFormat(f);
 }
 
-bool TextControl::fontUnderline() const
-{
-    return m_input.fontUnderline();
-}
+bool TextControl::fontUnderline() const { return m_input.fontUnderline(); }
 
 void TextControl::setFontUnderline(bool underline)
 {
@@ -286,7 +274,8 @@ void TextControl::setFontUnderline(bool underline)
 
 int TextControl::foreColor() const
 {
-    return m_input.hasProperty(QTextFormat::ForegroundBrush) ? colorToWindows(m_input.foreground().color()) : 0;
+    return m_input.hasProperty(QTextFormat::ForegroundBrush) ? colorToWindows(m_input.foreground().color())
+                                                             : 0;
 }
 
 void TextControl::setForeColor(int windowsColor)
@@ -312,11 +301,20 @@ void TextControl::setAlignment(int alignment)
 {
     Qt::Alignment a;
     switch (alignment) {
-    case int(Alignment::Left): a = Qt::AlignLeft | Qt::AlignAbsolute; break;
-    case int(Alignment::Right): a = Qt::AlignRight | Qt::AlignAbsolute; break;
-    case int(Alignment::Center): a = Qt::AlignHCenter; break;
-    case int(Alignment::Justify): a = Qt::AlignJustify; break;
-    default: return;
+    case int(Alignment::Left):
+        a = Qt::AlignLeft | Qt::AlignAbsolute;
+        break;
+    case int(Alignment::Right):
+        a = Qt::AlignRight | Qt::AlignAbsolute;
+        break;
+    case int(Alignment::Center):
+        a = Qt::AlignHCenter;
+        break;
+    case int(Alignment::Justify):
+        a = Qt::AlignJustify;
+        break;
+    default:
+        return;
     }
     QTextBlockFormat f;
     f.setAlignment(a);
@@ -331,17 +329,10 @@ int TextControl::tableInsert(int rows, int columns, int position)
         moveCaret(position);
     else
         m_cursor.clearSelection();
-    QTextTableFormat format;
-    format.setBorder(0);
-    format.setBorderCollapse(true);
-    format.setCellPadding(0);
-    format.setCellSpacing(0);
-    format.setAlignment(Qt::AlignLeft);
     QVariantList widths;
     for (int c = 0; c < columns; ++c)
         widths << 0;
-    format.setProperty(ColumnWidthsTwips, widths);
-    QTextTable* table = m_cursor.insertTable(rows, columns, format);
+    QTextTable* table = m_cursor.insertTable(rows, columns, tableFormat(widths));
     // A table starts with its first cell in the current character format.
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
@@ -420,17 +411,14 @@ bool TextControl::setTableCellAttribute(int tableId, int row, int column, CellAt
     if (attribute == CellAttribute::ColumnWidth) {
         if (value < 0)
             return false;
-        QTextTableFormat format = t->format();
-        QVariantList widths = format.property(ColumnWidthsTwips).toList();
+        QVariantList widths = t->format().property(ColumnWidthsTwips).toList();
         while (widths.size() < t->columns())
             widths << 0;
         widths[column - 1] = value;
-        QList<QTextLength> lengths;
-        for (const QVariant& w : widths)
-            lengths << (w.toInt() > 0 ? QTextLength(QTextLength::FixedLength, w.toInt() / kTwipsPerPixel)
-                                      : QTextLength(QTextLength::VariableLength, 0));
+        QTextTableFormat format = t->format();
+        const QTextTableFormat sized = tableFormat(widths);
         format.setProperty(ColumnWidthsTwips, widths);
-        format.setColumnWidthConstraints(lengths);
+        format.setColumnWidthConstraints(sized.columnWidthConstraints());
         t->setFormat(format);
         return true;
     }
@@ -439,12 +427,22 @@ bool TextControl::setTableCellAttribute(int tableId, int row, int column, CellAt
     case CellAttribute::AllBorders:
         properties = { CellBorderTopTwips, CellBorderRightTwips, CellBorderBottomTwips, CellBorderLeftTwips };
         break;
-    case CellAttribute::LeftBorder: properties = { CellBorderLeftTwips }; break;
-    case CellAttribute::TopBorder: properties = { CellBorderTopTwips }; break;
-    case CellAttribute::RightBorder: properties = { CellBorderRightTwips }; break;
-    case CellAttribute::BottomBorder: properties = { CellBorderBottomTwips }; break;
-    case CellAttribute::Background: break;
-    default: return false;
+    case CellAttribute::LeftBorder:
+        properties = { CellBorderLeftTwips };
+        break;
+    case CellAttribute::TopBorder:
+        properties = { CellBorderTopTwips };
+        break;
+    case CellAttribute::RightBorder:
+        properties = { CellBorderRightTwips };
+        break;
+    case CellAttribute::BottomBorder:
+        properties = { CellBorderBottomTwips };
+        break;
+    case CellAttribute::Background:
+        break;
+    default:
+        return false;
     }
     if (value < 0 && attribute != CellAttribute::Background)
         return false;

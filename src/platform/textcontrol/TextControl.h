@@ -9,10 +9,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QVector>
-
 #include <memory>
-
-
 
 /// A headless word-processing document: the operations the composed report needs, on a
 /// QTextDocument. Nothing here shows a widget.
@@ -69,9 +66,9 @@ enum class Alignment { Left = 0, Right = 1, Center = 2, Justify = 3 };
 
 /// Table cell attributes, numbered as the report routines pass them.
 enum class CellAttribute {
-    ColumnWidth = 1,  ///< twips; row 0 or any row: the whole column
-    AllBorders = 2,   ///< width in twips of the four borders
-    Background = 4,   ///< Windows colour value
+    ColumnWidth = 1, ///< twips; row 0 or any row: the whole column
+    AllBorders = 2, ///< width in twips of the four borders
+    Background = 4, ///< Windows colour value
     LeftBorder = 5,
     TopBorder = 6,
     RightBorder = 7,
@@ -81,6 +78,10 @@ enum class CellAttribute {
 /// Converts between a Windows colour value and a QColor.
 QColor colorFromWindows(int value);
 int colorToWindows(const QColor& color);
+
+/// The format of a table: no border or spacing of its own (cells carry the borders), the column
+/// widths \a widthsTwips kept in twips and laid out in pixels (0: as wide as the text needs).
+QTextTableFormat tableFormat(const QVariantList& widthsTwips);
 
 /// Gives \a format a solid border of \a twips on the side of \a side (one of the
 /// CellBorder...Twips properties), kept in twips and shown in pixels.
@@ -93,8 +94,7 @@ void restorePictureResources(QTextDocument& document);
 /// Makes a picture format for the encoded \a bytes (PNG or JPEG; anything else QImage reads is
 /// re-encoded as PNG) shown at \a scaleX and \a scaleY percent. A format without PictureData
 /// when the bytes are no picture. The resource named by the format is added to \a document.
-QTextImageFormat makePictureFormat(QTextDocument& document, const QByteArray& bytes, int scaleX,
-                                   int scaleY);
+QTextImageFormat makePictureFormat(QTextDocument& document, const QByteArray& bytes, int scaleX, int scaleY);
 
 class TextControl
 {

@@ -10,30 +10,30 @@ using textcontrol::TextControl;
 
 namespace {
 
-constexpr int kItalian = 1040;
+    constexpr int kItalian = 1040;
 
-/// Sets the borders of \a mask on one cell, or on the whole column for row 0.
-bool impostaBordi(TextControl& control, int tableId, int row, int column, int mask, int width)
-{
-    if (mask == 15)
-        return control.setTableCellAttribute(tableId, row, column, CellAttribute::AllBorders, width);
-    bool ok = true;
-    if (mask & 1)
-        ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::TopBorder, width);
-    if (mask & 2)
-        ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::RightBorder, width);
-    if (mask & 4)
-        ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::BottomBorder, width);
-    if (mask & 8)
-        ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::LeftBorder, width);
-    return ok;
-}
+    /// Sets the borders of \a mask on one cell, or on the whole column for row 0.
+    bool impostaBordi(TextControl& control, int tableId, int row, int column, int mask, int width)
+    {
+        if (mask == 15)
+            return control.setTableCellAttribute(tableId, row, column, CellAttribute::AllBorders, width);
+        bool ok = true;
+        if (mask & 1)
+            ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::TopBorder, width);
+        if (mask & 2)
+            ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::RightBorder, width);
+        if (mask & 4)
+            ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::BottomBorder, width);
+        if (mask & 8)
+            ok &= control.setTableCellAttribute(tableId, row, column, CellAttribute::LeftBorder, width);
+        return ok;
+    }
 
-void selezionaCella(TextControl& control, int tableId, int row, int column)
-{
-    control.setSelStart(control.tableCellStart(tableId, row, column) - 1);
-    control.setSelLength(control.tableCellLength(tableId, row, column));
-}
+    void selezionaCella(TextControl& control, int tableId, int row, int column)
+    {
+        control.setSelStart(control.tableCellStart(tableId, row, column) - 1);
+        control.setSelLength(control.tableCellLength(tableId, row, column));
+    }
 
 }
 
@@ -52,8 +52,8 @@ int InserisciTestoTX(TextControl& control, const QString& text, int position)
     return control.selStart();
 }
 
-void ScriviCellaTabellaTX(TextControl& control, int tableId, int row, int column, int alignment, int borderMask,
-                          int borderWidth, const QString& text)
+void ScriviCellaTabellaTX(TextControl& control, int tableId, int row, int column, int alignment,
+    int borderMask, int borderWidth, const QString& text)
 {
     const int rows = control.tableRows(tableId);
     const int columns = control.tableColumns(tableId);
@@ -102,7 +102,8 @@ void ScriviCellaTabellaTX(TextControl& control, int tableId, int row, int column
     impostaBordi(control, tableId, row, column, borderMask, borderWidth);
 }
 
-bool ImpostaBordiColonnaTX(TextControl& control, int tableId, int column, int width, int borderMask, int borderWidth)
+bool ImpostaBordiColonnaTX(
+    TextControl& control, int tableId, int column, int width, int borderMask, int borderWidth)
 {
     if (column < 1 || column > control.tableColumns(tableId))
         return false;
@@ -118,7 +119,8 @@ bool CaricaRTFDaMemoriaTX(TextControl& control, const QString& text, bool atSele
     return control.loadRtf(textcontrol::rtfBytes(text), atSelection);
 }
 
-bool SalvaDocumentoTX(const QString& fileName, quint8 flag, const TextControl& control, TestataDocumentoTX& header)
+bool SalvaDocumentoTX(
+    const QString& fileName, quint8 flag, const TextControl& control, TestataDocumentoTX& header)
 {
     const textcontrol::SaveResult result = textcontrol::saveDocument(control, fileName, flag, &header);
     if (result.ok)

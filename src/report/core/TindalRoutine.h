@@ -27,12 +27,12 @@ int InserisciTestoTX(textcontrol::TextControl& control, const QString& text, int
 /// force before are kept for what follows. A row or column outside the table shows the error
 /// box(es) and writes nothing.
 void ScriviCellaTabellaTX(textcontrol::TextControl& control, int tableId, int row, int column, int alignment,
-                          int borderMask, int borderWidth, const QString& text);
+    int borderMask, int borderWidth, const QString& text);
 
 /// Sets a column's width in twips (-1: leaves it) and the borders of \a borderMask on every row
 /// of the column. False for no such table or column.
-bool ImpostaBordiColonnaTX(textcontrol::TextControl& control, int tableId, int column, int width, int borderMask,
-                           int borderWidth);
+bool ImpostaBordiColonnaTX(
+    textcontrol::TextControl& control, int tableId, int column, int width, int borderMask, int borderWidth);
 
 /// Inserts the rich text \a text at the caret, replacing the selection when \a atSelection,
 /// else replacing the whole document. Does nothing and returns true for a text that does not
@@ -43,6 +43,6 @@ bool CaricaRTFDaMemoriaTX(textcontrol::TextControl& control, const QString& text
 /// textcontrol::saveDocument) and fills \a header. On failure shows "Errore nel salvare il file "
 /// and the name (with the reason on a second line when there is one) and returns false.
 bool SalvaDocumentoTX(const QString& fileName, quint8 flag, const textcontrol::TextControl& control,
-                      TestataDocumentoTX& header);
+    TestataDocumentoTX& header);
 
 }

@@ -12,8 +12,10 @@ namespace dump {
 inline QString charFormat(const QTextDocument& d, const QTextCharFormat& f)
 {
     const QStringList families = f.fontFamilies().toStringList();
-    QString s = QStringLiteral("{%1 %2").arg(families.isEmpty() ? d.defaultFont().family() : families.first())
-                    .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : d.defaultFont().pointSizeF());
+    QString s = QStringLiteral("{%1 %2")
+                    .arg(families.isEmpty() ? d.defaultFont().family() : families.first())
+                    .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                   : d.defaultFont().pointSizeF());
     if (f.fontWeight() >= QFont::Bold)
         s += QStringLiteral(" b");
     if (f.fontItalic())
@@ -28,7 +30,8 @@ inline QString charFormat(const QTextDocument& d, const QTextCharFormat& f)
 inline QString block(const QTextDocument& d, const QTextBlock& b)
 {
     const QTextBlockFormat f = b.blockFormat();
-    QString s = QStringLiteral("P(a%1").arg(int(f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute));
+    QString s
+        = QStringLiteral("P(a%1").arg(int(f.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute));
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         s += QStringLiteral(" page");
     if (f.leftMargin() || f.textIndent())
@@ -70,8 +73,9 @@ inline QString frame(const QTextDocument& d, const QTextFrame* f)
                     const QTextTableCellFormat cf = cell.format().toTableCellFormat();
                     s += QStringLiteral(" cell %1,%2 borders").arg(r).arg(c);
                     for (int p : { textcontrol::CellBorderTopTwips, textcontrol::CellBorderRightTwips,
-                                   textcontrol::CellBorderBottomTwips, textcontrol::CellBorderLeftTwips })
-                        s += cf.hasProperty(p) ? QStringLiteral(" %1").arg(cf.intProperty(p)) : QStringLiteral(" -");
+                             textcontrol::CellBorderBottomTwips, textcontrol::CellBorderLeftTwips })
+                        s += cf.hasProperty(p) ? QStringLiteral(" %1").arg(cf.intProperty(p))
+                                               : QStringLiteral(" -");
                     if (cf.background().style() != Qt::NoBrush)
                         s += QStringLiteral(" bg ") + cf.background().color().name();
                     s += QStringLiteral(": ");
@@ -88,9 +92,6 @@ inline QString frame(const QTextDocument& d, const QTextFrame* f)
     return s;
 }
 
-inline QString document(const QTextDocument& d)
-{
-    return frame(d, d.rootFrame());
-}
+inline QString document(const QTextDocument& d) { return frame(d, d.rootFrame()); }
 
 }

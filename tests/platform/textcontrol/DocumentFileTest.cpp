@@ -1,20 +1,19 @@
-#include "SampleDocument.h"
-
 #include "platform/textcontrol/DocumentFile.h"
+
+#include "SampleDocument.h"
 #include "platform/textcontrol/RtfReader.h"
 #include "platform/textcontrol/RtfWriter.h"
 #include "support/ScopedEnvironment.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
+#include <gtest/gtest.h>
 
 using namespace textcontrol;
 
@@ -60,18 +59,18 @@ TEST_P(SaveFormatByName, ChoosesTheFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveFormatByName,
-                         ::testing::Values(ExtensionCase{ "Rtf", "a/relazione.rtf", SaveFormat::Rtf },
-                                           ExtensionCase{ "Htm", "relazione.htm", SaveFormat::Html },
-                                           ExtensionCase{ "Html", "relazione.HTML", SaveFormat::Html },
-                                           ExtensionCase{ "Tml", "relazione.tml", SaveFormat::Html },
-                                           ExtensionCase{ "Txt", "relazione.txt", SaveFormat::Text },
-                                           ExtensionCase{ "DocMixedCase", "relazione.Doc", SaveFormat::Word },
-                                           ExtensionCase{ "Docx", "relazione.docx", SaveFormat::Native },
-                                           ExtensionCase{ "Pdf", "relazione.pdf", SaveFormat::Pdf },
-                                           ExtensionCase{ "Vel", "relazione.vel", SaveFormat::Native },
-                                           ExtensionCase{ "Short", "ab", SaveFormat::Native },
-                                           ExtensionCase{ "NoExtension", "relazione", SaveFormat::Native }),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ExtensionCase { "Rtf", "a/relazione.rtf", SaveFormat::Rtf },
+        ExtensionCase { "Htm", "relazione.htm", SaveFormat::Html },
+        ExtensionCase { "Html", "relazione.HTML", SaveFormat::Html },
+        ExtensionCase { "Tml", "relazione.tml", SaveFormat::Html },
+        ExtensionCase { "Txt", "relazione.txt", SaveFormat::Text },
+        ExtensionCase { "DocMixedCase", "relazione.Doc", SaveFormat::Word },
+        ExtensionCase { "Docx", "relazione.docx", SaveFormat::Native },
+        ExtensionCase { "Pdf", "relazione.pdf", SaveFormat::Pdf },
+        ExtensionCase { "Vel", "relazione.vel", SaveFormat::Native },
+        ExtensionCase { "Short", "ab", SaveFormat::Native },
+        ExtensionCase { "NoExtension", "relazione", SaveFormat::Native }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DocumentSave : public ::testing::Test
 {
@@ -90,7 +89,10 @@ TEST_F(DocumentSave, NativeFileIsTheHeaderThenOurRtf)
     ASSERT_TRUE(result.ok);
     const QByteArray bytes = readAll(path("relazione.vel"));
     ASSERT_GT(bytes.size(), kNativeHeaderSize);
-    EXPECT_EQ(bytes.left(6), QByteArray::fromHex("bc020000" "07" "01"));
+    EXPECT_EQ(bytes.left(6),
+        QByteArray::fromHex("bc020000"
+                            "07"
+                            "01"));
     EXPECT_EQ(int32At(bytes, 6), 850);
     EXPECT_EQ(int32At(bytes, 10), kDefaultMarginTwips);
     EXPECT_EQ(int32At(bytes, 14), 850);
@@ -130,7 +132,8 @@ TEST_F(DocumentSave, TextHtmlAndRtfFiles)
 {
     ASSERT_TRUE(saveDocument(control, path("r.txt")).ok);
     const QString text = QString::fromUtf8(readAll(path("r.txt")));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("RELAZIONE TECNICA\n") + sample::kAccented + u'\n')) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("RELAZIONE TECNICA\n") + sample::kAccented + u'\n'))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(sample::kBeyondCp1252));
     EXPECT_FALSE(text.contains(QChar::ObjectReplacementCharacter));
 
@@ -154,7 +157,8 @@ TEST_F(DocumentSave, PdfHasThePageSizeAndTheText)
     // 11906 x 16837 twips, A4; two pages, the second after the form feed.
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << qPrintable(info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << qPrintable(info);
-    const QString text = runTool(pdftotext, { QStringLiteral("-layout"), path("r.pdf"), QStringLiteral("-") });
+    const QString text
+        = runTool(pdftotext, { QStringLiteral("-layout"), path("r.pdf"), QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("RELAZIONE TECNICA")));
     EXPECT_TRUE(text.contains(QStringLiteral("COSTI PER LA REGOLARIZZAZIONE")));
     const qsizetype formFeed = text.indexOf(u'\f');
@@ -189,12 +193,14 @@ TEST_F(LibreOfficeSave, LibreOfficeReadsOurRtf)
 {
     ASSERT_TRUE(saveDocument(control, path("r.rtf")).ok);
     const QString profile = QUrl::fromLocalFile(path("profile")).toString();
-    runTool(libreOfficeProgram(), { QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                                    QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                                    QStringLiteral("--outdir"), path("out"), path("r.rtf") });
+    runTool(libreOfficeProgram(),
+        { QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+            QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+            QStringLiteral("--outdir"), path("out"), path("r.rtf") });
     const QString text = QString::fromUtf8(readAll(path("out/r.txt")));
-    for (const QString& expected : { QStringLiteral("RELAZIONE TECNICA"), sample::kAccented, sample::kBeyondCp1252,
-                                     QStringLiteral("COSTI PER LA REGOLARIZZAZIONE"), QStringLiteral("€ 1.250,00") })
+    for (const QString& expected :
+        { QStringLiteral("RELAZIONE TECNICA"), sample::kAccented, sample::kBeyondCp1252,
+            QStringLiteral("COSTI PER LA REGOLARIZZAZIONE"), QStringLiteral("€ 1.250,00") })
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
 }
 
@@ -214,9 +220,9 @@ TEST_F(LibreOfficeSave, WordDocumentReadsBackWithAntiword)
     if (reader.isEmpty())
         GTEST_SKIP() << "neither antiword nor catdoc is installed";
     const QString text = runTool(reader, arguments);
-    for (const char* expected : { "RELAZIONE TECNICA", "DATI CATASTALI", "COSTI PER LA REGOLARIZZAZIONE", "60 giorni",
-                                  "Conformità", "perché" })
+    for (const char* expected : { "RELAZIONE TECNICA", "DATI CATASTALI", "COSTI PER LA REGOLARIZZAZIONE",
+             "60 giorni", "Conformità", "perché" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
     // The folder holds the document alone: the conversion worked elsewhere.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{ QStringLiteral("relazione.DOC") });
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("relazione.DOC") });
 }

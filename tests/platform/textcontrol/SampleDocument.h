@@ -65,7 +65,7 @@ inline void fill(textcontrol::TextControl& c)
     for (int col = 1; col <= 3; ++col)
         c.setTableCellAttribute(id, 0, col, CellAttribute::ColumnWidth, kWidths[col - 1]);
     const QString heading[3] = { QStringLiteral("COSTI PER LA REGOLARIZZAZIONE"), QStringLiteral("TEMPI"),
-                                 QStringLiteral("IMPORTO") };
+        QStringLiteral("IMPORTO") };
     for (int col = 1; col <= 3; ++col) {
         c.setFontBold(true);
         c.setTableCellText(id, 1, col, heading[col - 1]);

@@ -1,11 +1,10 @@
-#include "SampleDocument.h"
-
 #include "platform/textcontrol/TextControl.h"
 
-#include <gtest/gtest.h>
+#include "SampleDocument.h"
 
 #include <QTextBlock>
 #include <QTextTable>
+#include <gtest/gtest.h>
 
 using namespace textcontrol;
 
@@ -65,7 +64,8 @@ TEST(TextControl, CharacterFormatAppliesToWhatIsTypedNext)
     c.setSelLength(3);
     c.setForeColor(0xFF0000); // blue in a Windows colour value
     EXPECT_EQ(c.foreColor(), 0xFF0000);
-    EXPECT_EQ(c.document().firstBlock().begin().fragment().charFormat().foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(
+        c.document().firstBlock().begin().fragment().charFormat().foreground().color(), QColor(Qt::blue));
 }
 
 TEST(TextControl, TableCellsPositionsAndAttributes)
@@ -98,7 +98,7 @@ TEST(TextControl, TableCellsPositionsAndAttributes)
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(t->cellAt(r, 1).format().intProperty(CellBorderBottomTwips), 1);
     EXPECT_FALSE(t->cellAt(0, 0).format().hasProperty(CellBorderBottomTwips));
-    EXPECT_EQ(t->format().property(ColumnWidthsTwips).toList(), (QVariantList{ 0, 2700, 0 }));
+    EXPECT_EQ(t->format().property(ColumnWidthsTwips).toList(), (QVariantList { 0, 2700, 0 }));
     EXPECT_EQ(t->format().columnWidthConstraints().at(1), QTextLength(QTextLength::FixedLength, 180));
 
     // After the table, the end of the text is past it.
