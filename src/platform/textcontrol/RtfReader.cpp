@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <cctype>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -207,10 +208,11 @@ namespace {
         State& st() { return m_stack.back(); }
         void openGroup();
         void closeGroup();
-        void controlWord(const QByteArray& word, bool hasParam, int param);
+        void controlWord(QByteArrayView word, bool hasParam, int param);
         void controlSymbol(char c);
         void textByte(char c);
-        void appendText(const QString& text);
+        void appendText(QStringView text);
+        void appendChar(char16_t c) { appendText(QStringView(&c, 1)); }
         void flushBytes();
         void endParagraph();
         void endCell();
@@ -285,7 +287,7 @@ namespace {
         return true;
     }
 
-    void Reader::appendText(const QString& text)
+    void Reader::appendText(QStringView text)
     {
         if (text.isEmpty())
             return;
@@ -302,10 +304,10 @@ namespace {
         if (s.dest != Dest::Text)
             return;
         if (!m_para.runs.isEmpty() && !m_para.runs.back().isPicture && m_para.runs.back().chr == s.chr) {
-            m_para.runs.back().text += text;
+            m_para.runs.back().text.append(text);
             return;
         }
-        m_para.runs.append(Run { text, s.chr, {} });
+        m_para.runs.append(Run { text.toString(), s.chr, {} });
     }
 
     void Reader::commitFont()
@@ -361,9 +363,9 @@ namespace {
         }
         flushBytes();
         if (c == '\t')
-            appendText(QStringLiteral("\t"));
+            appendChar(u'\t');
         else if (static_cast<unsigned char>(c) >= 0x20)
-            appendText(QString(QChar(c)));
+            appendChar(c);
     }
 
     void Reader::openGroup()
@@ -479,16 +481,16 @@ namespace {
         case '}':
             if (!consumeSkip()) {
                 flushBytes();
-                appendText(QString(QChar(c)));
+                appendChar(c);
             }
             break;
         case '~':
             flushBytes();
-            appendText(QString(QChar(QChar::Nbsp)));
+            appendChar(QChar::Nbsp);
             break;
         case '_':
             flushBytes();
-            appendText(QString(QChar(0x2011)));
+            appendChar(0x2011);
             break;
         case '*':
             m_star = true;
@@ -504,13 +506,15 @@ namespace {
         }
     }
 
-    void Reader::controlWord(const QByteArray& word, bool hasParam, int param)
+    void Reader::controlWord(QByteArrayView wordBytes, bool hasParam, int param)
     {
+        // Compared as a std::string_view, whose literals need no length computed at run time.
+        const std::string_view word(wordBytes.data(), size_t(wordBytes.size()));
         State& s = st();
         const bool star = std::exchange(m_star, false);
         if (s.dest == Dest::Skip)
             return;
-        if (star && !readStarredDestinations().contains(word)) {
+        if (star && !readStarredDestinations().contains(wordBytes.toByteArray())) {
             flushBytes();
             s.dest = Dest::Skip;
             return;
@@ -528,7 +532,7 @@ namespace {
                 m_fontId = value;
             } else if (word == "fcharset") {
                 m_fontCharset = value;
-            } else if (skippedDestinations().contains(word) || word == "pict") {
+            } else if (word == "pict" || skippedDestinations().contains(wordBytes.toByteArray())) {
                 s.dest = Dest::Skip;
             }
             return;
@@ -578,11 +582,6 @@ namespace {
             m_picture = PictureState {};
             return;
         }
-        if (skippedDestinations().contains(word)) {
-            s.dest = Dest::Skip;
-            return;
-        }
-
         // Document.
         if (word == "ansicpg") {
             m_ansiCodePage = value;
@@ -593,7 +592,7 @@ namespace {
             s.uc = qBound(0, value, 10);
         } else if (word == "u") {
             const char16_t c = char16_t(qint16(qBound(-32768, param, 65535)));
-            appendText(QString(QChar(c)));
+            appendChar(c);
             m_skipChars = s.uc;
         }
         // Characters.
@@ -622,29 +621,29 @@ namespace {
         else if (word == "par" || word == "sect") {
             endParagraph();
         } else if (word == "line" || word == "nestrow") {
-            appendText(QString(QChar(QChar::LineSeparator)));
+            appendChar(QChar::LineSeparator);
         } else if (word == "tab" || word == "nestcell") {
-            appendText(QStringLiteral("\t"));
+            appendChar(u'\t');
         } else if (word == "page") {
             if (m_para.hasContent())
                 endParagraph();
             m_pendingPageBreak = true;
         } else if (word == "emdash") {
-            appendText(QString(QChar(0x2014)));
+            appendChar(0x2014);
         } else if (word == "endash") {
-            appendText(QString(QChar(0x2013)));
+            appendChar(0x2013);
         } else if (word == "bullet") {
-            appendText(QString(QChar(0x2022)));
+            appendChar(0x2022);
         } else if (word == "lquote") {
-            appendText(QString(QChar(0x2018)));
+            appendChar(0x2018);
         } else if (word == "rquote") {
-            appendText(QString(QChar(0x2019)));
+            appendChar(0x2019);
         } else if (word == "ldblquote") {
-            appendText(QString(QChar(0x201C)));
+            appendChar(0x201C);
         } else if (word == "rdblquote") {
-            appendText(QString(QChar(0x201D)));
+            appendChar(0x201D);
         } else if (word == "emspace" || word == "enspace" || word == "qmspace") {
-            appendText(QStringLiteral(" "));
+            appendChar(u' ');
         }
         // Paragraphs.
         else if (word == "pard") {
@@ -713,6 +712,8 @@ namespace {
             endCell();
         } else if (word == "row") {
             endRow();
+        } else if (skippedDestinations().contains(wordBytes.toByteArray())) {
+            s.dest = Dest::Skip;
         }
     }
 
@@ -735,7 +736,7 @@ namespace {
                     while (m_pos < n && std::isalpha(static_cast<unsigned char>(m_in.at(m_pos)))
                         && m_pos - start < 32)
                         ++m_pos;
-                    const QByteArray word = m_in.mid(start, m_pos - start);
+                    const QByteArrayView word(m_in.constData() + start, m_pos - start);
                     bool hasParam = false;
                     bool negative = false;
                     qint64 value = 0;
@@ -928,6 +929,8 @@ namespace {
             m_document.setDefaultFont(f);
         }
         QTextCursor cursor(&m_document);
+        // One edit: Qt otherwise rescans every frame of the document after each table.
+        cursor.beginEditBlock();
         bool first = true;
         for (const Item& item : m_items) {
             if (const Para* p = std::get_if<Para>(&item)) {
@@ -937,6 +940,7 @@ namespace {
                 first = true;
             }
         }
+        cursor.endEditBlock();
     }
 
 }
