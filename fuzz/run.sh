@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
-targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz survey_pdf_fuzz survey_lines_fuzz"
+targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz survey_pdf_fuzz survey_lines_fuzz rtf_fuzz"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DARDEVO_BUILD_TESTS=OFF -DARDEVO_BUILD_FUZZ=ON >/dev/null
@@ -25,6 +25,8 @@ rm -rf "$seeds"
 build/fuzz/seeds/fuzz_seeds "$seeds"
 mkdir -p "$seeds/formula_fuzz" build-fuzz/fuzz-artifacts
 cp fuzz/case/formula/corpus/* "$seeds/formula_fuzz/"
+mkdir -p "$seeds/rtf_fuzz"
+cp fuzz/platform/rtf/corpus/* "$seeds/rtf_fuzz/"
 
 failed=""
 for target in $targets; do
@@ -33,6 +35,7 @@ for target in $targets; do
     mkdir -p "$corpus"
     dict=""
     [ "$target" = formula_fuzz ] && dict="-dict=fuzz/case/formula/formula.dict"
+    [ "$target" = rtf_fuzz ] && dict="-dict=fuzz/platform/rtf/rtf.dict"
     echo "== $target: $seconds s"
     # shellcheck disable=SC2086
     if ! QT_QPA_PLATFORM=offscreen "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \

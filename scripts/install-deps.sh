@@ -23,6 +23,7 @@ googletest libgtest-dev libgmock-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev
 python3 python3-xlrd python3-reportlab
 libreoffice-calc-nogui libreoffice-writer-nogui
+unrtf catdoc antiword
 dbus dbus-x11 xvfb xauth
 "
 
