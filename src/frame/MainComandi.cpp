@@ -618,6 +618,7 @@ void TMainForm::btnImpostazioniClick()
     context.comuniForLookup = ClientDataSetCOMUNIFORLOOKUP;
     context.tabelle.comuni = ClientDataSetCOMUNI;
     context.tabelle.uffici = ClientDataSetUFFICI;
+    context.visualizzaImmagine = m_services.MostraViewImg;
     if (MostraImpostazioni(context, this)) {
         // A new folder of case documents is where the open and save dialogs start from now on.
         m_cartellaInizialeApri = Settaggi::cDataPath;
