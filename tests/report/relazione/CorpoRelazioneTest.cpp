@@ -164,6 +164,29 @@ TEST_F(CorpoRelazioneTest, AVisitMarkedWithoutFilesStillTakesItsReference)
     EXPECT_TRUE(m_session.slAllegati.isEmpty());
 }
 
+TEST_F(CorpoRelazioneTest, ADeedWithThreeFilesHasOneReferenceAndTheListClosesTheBody)
+{
+    setDati(QStringLiteral("CHECKANALISILEGALE"), 1);
+    addTable("ATTI", { "TIPOLOGIA", "NOTAIONOME", "STAMPAALLEGATI", "IDUNICO" },
+        { { "Donazione", "Bianchi", true, 3 }, { "Permuta", "Neri", true, 4 } });
+    addTable("ALLEGATI", { "CAPITOLO", "PARAGRAFO", "IDUNICO", "DESCRIZIONE", "TIPO" },
+        { { "A", 1, 1, "Donazione", "$ATT$" }, { "B", 1, 2, "Foto 1", "$DOC$" },
+            { "B", 2, 3, "Foto 2", "$DOC$" } });
+    for (const char* name : { "$ATT$003-c.pdf", "$ATT$003-a.pdf", "$ATT$003-b.pdf", "$DOC$001-Foto.jpg" })
+        touch(QString::fromUtf8(name));
+    const QString body = print(true);
+    EXPECT_HAS(body, "- donazione a rogito Notaio Bianchi di");
+    EXPECT_HAS(body, "(Allegato A.1) - permuta a rogito Notaio Neri");
+    EXPECT_HAS(body, "(Allegato A.2)");
+    EXPECT_HAS(body, "7. ALLEGATI A.1 - Donazione B. - Documentazione fotografica");
+    QStringList names;
+    for (const QString& path : m_session.slAllegati)
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(
+        names, QStringList({ "$ATT$003-a.pdf", "$ATT$003-b.pdf", "$ATT$003-c.pdf", "$DOC$001-Foto.jpg" }));
+    EXPECT_EQ(titles().last(), QStringLiteral("7. ALLEGATI"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Properties and surfaces
 
