@@ -2,7 +2,13 @@
 // paragraph per property), against LibreOffice converting an ODT of the same text to PDF.
 //
 // - BM_ReportInProcess/N: reading the case folder and printing the report, inside this process,
-//   for N = 100, 1,000 and 10,000 (the growth with the number of properties).
+//   for N = 100, 1,000 and 10,000 (the growth with the number of properties); every analysis is
+//   left out, so the body has the fixed chapters only.
+// - BM_FullReportInProcess/1000: the same case with every chapter: visits, deeds, easements,
+//   cadastral documents, permits, constraints, the five documentation analyses, other documents,
+//   cost tables, surfaces and the conformity summary. Compared with the one above per page.
+// - BM_LibreOfficeFull/1000: LibreOffice converting an ODT of the full report's text, line by
+//   line and page by page as printed (pdftotext), against BM_FullReportProcess/1000.
 // - BM_ReportProcess/1000: the same as a process of its own (start, Qt, fonts, reading, PDF), the
 //   fair counterpart of LibreOffice, which also starts, reads its input and writes a PDF.
 // - BM_LibreOffice/1000: soffice --headless --convert-to pdf of the ODT of the same text.
@@ -49,22 +55,14 @@ QString propertyLine(const SnapshotRow& p)
             italian.toString(p.number(QStringLiteral("RENDITA")), 'f', 2));
 }
 
-/// The chapters of the report, with the cadastral list of the properties after the location
-/// (a stand-in for the property chapter's own list), as a part of that chapter without a title.
-QVector<CapitoloRelazione> chapters()
+const char* const kAnalyses[] = { "LEGALE", "IPOCATASTALE", "URBANISTICA", "STRUTTURALE", "IMPIANTI",
+    "SICUREZZA", "AMBIENTALE", "MANUTENZIONE" };
+
+/// Sets \a field of the current record when the table has it.
+void set(dataset::DataSet& t, const char* field, const QVariant& value)
 {
-    QVector<CapitoloRelazione> list = capitoliRelazione();
-    CapitoloRelazione cadastralList;
-    cadastralList.unit = [](CorpoRelazione& body) {
-        body.report.setUnderline(true);
-        body.riga(QStringLiteral("DATI CATASTALI"));
-        body.report.setUnderline(false);
-        body.rigaVuota();
-        for (const SnapshotRow& p : body.snapshot.table(QStringLiteral("IMMOBILI")))
-            body.paragrafo(propertyLine(p));
-    };
-    list.insert(4, cadastralList);
-    return list;
+    if (dataset::Field* f = t.fieldByName(QLatin1String(field)))
+        f->setValue(value);
 }
 
 void writeLetterhead(const QString& systemPath)
@@ -94,10 +92,116 @@ void fillCaseFile(const QString& casePath, const char* file, int rows,
     table.saveToFile(path, dataset::PacketFormat::XmlUtf8);
 }
 
-/// A case folder with \a properties properties and 50 subjects, and a system folder.
+void editCaseRecord(
+    const QString& casePath, const char* file, const std::function<void(dataset::DataSet&)>& fill)
+{
+    dataset::DataSet table;
+    const QString path = casePath + QLatin1Char('/') + QLatin1String(file);
+    table.loadFromFile(path);
+    table.first();
+    table.edit();
+    fill(table);
+    table.post();
+    table.saveToFile(path, dataset::PacketFormat::XmlUtf8);
+}
+
+/// Rows for every chapter after the property identification (250 of each kind).
+void fillEveryChapter(const QString& casePath)
+{
+    const QString memo
+        = QStringLiteral("Testo delle note della sezione, scritto per occupare alcune righe del "
+                         "paragrafo giustificato della relazione. ")
+              .repeated(4);
+    editCaseRecord(casePath, "DATI.XML", [&](dataset::DataSet& t) {
+        for (const char* suffix : kAnalyses) {
+            set(t, (std::string("CHECKANALISI") + suffix).c_str(), 1);
+            set(t, (std::string("ATTESTAZIONE") + suffix).c_str(), 4);
+            set(t, (std::string("COSTI") + suffix).c_str(), 1500.25);
+        }
+        for (const char* notes : { "NOTESOPRALLUOGHI", "NOTEATTIPROVENIENZA", "NOTESERVITU",
+                 "NOTEIPOCATASTALI1", "NOTEIPOCATASTALI2", "NOTEIPOCATASTALI3", "NOTEIPOCATASTALI4",
+                 "NOTEURBANISTICA", "NOTEVINCOLI", "NOTESTRUTTURALE", "NOTECERTIFICAZIONI", "NOTESICUREZZA",
+                 "NOTEAMBIENTE", "NOTEMANUTENZIONE", "IMMOBILIDESCRIZIONECONFINI" })
+            set(t, notes, memo);
+        set(t, "TIPOCALCOLOSUP", QStringLiteral("3"));
+        set(t, "SUPERFICIE", 2500.5);
+    });
+    const int n = 250;
+    fillCaseFile(casePath, "SOPRALLUOGHI.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "NOTE", QStringLiteral("Sopralluogo numero %1 presso l'immobile").arg(i + 1));
+        set(t, "DATA", QDate(2025, 1 + i % 12, 1 + i % 28));
+    });
+    fillCaseFile(casePath, "ATTI.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "DIVENDO", 1);
+        set(t, "DIVORE", 2);
+        set(t, "DIRITTO", QStringLiteral("di piena proprietà"));
+        set(t, "TIPOLOGIA", QStringLiteral("Compravendita"));
+        set(t, "NOTAIONOME", QStringLiteral("Mario Neri"));
+        set(t, "NOTAIOCOMUNE", QStringLiteral("Bergamo"));
+        set(t, "NOTAIODATA", QDate(2001, 4, 2));
+        set(t, "NOTAIOREP", QString::number(1000 + i));
+        set(t, "NOTAIORAC", QString::number(200 + i));
+        set(t, "REGISTRATOPRESSO", QStringLiteral("Bergamo"));
+        set(t, "REGISTRATODATA", QDate(2001, 4, 10));
+        set(t, "REGISTRATONUM", QString::number(i));
+        set(t, "TRASCRITTOPRESSO", QStringLiteral("Bergamo"));
+        set(t, "TRASCRITTODATA", QDate(2001, 4, 12));
+        set(t, "TRASCRITTONUM", QString::number(7000 + i));
+    });
+    fillCaseFile(casePath, "SERVITU.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "TIPOLOGIA", i % 2 ? QStringLiteral("Esistente") : QStringLiteral("Da costituire"));
+        set(t, "DESCRIZIONE", QStringLiteral("Servitù di passaggio numero %1").arg(i + 1));
+    });
+    fillCaseFile(casePath, "IPOCATASTALE.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "TIPO", 1 + i % 4);
+        set(t, "DESCRIZIONE", QStringLiteral("Documento catastale numero %1").arg(i + 1));
+        set(t, "DATA", QDate(2025, 3, 1 + i % 28));
+    });
+    fillCaseFile(casePath, "URBANISTICA.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "TIPOPRATICAEDILIZIA", QStringLiteral("Permesso di costruire"));
+        set(t, "NUMERODOCAUTORIZZATIVO", QString::number(i + 1));
+        set(t, "DATADOCAUTORIZZATIVO", QDate(2005, 3, 1));
+        set(t, "NUMEROPRATICAEDILIZIA", QString::number(800 + i));
+        set(t, "DATAPRATICAEDILIZIA", QDate(2004, 11, 2));
+    });
+    fillCaseFile(casePath, "VINCOLI.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "DESCRIZIONE", QStringLiteral("Vincolo numero %1").arg(i + 1));
+    });
+    for (const char* table :
+        { "STRUTTURALE.XML", "CERTIFICAZIONI.XML", "SICUREZZA.XML", "AMBIENTE.XML", "MANUTENZIONE.XML" })
+        fillCaseFile(casePath, table, n, [](dataset::DataSet& t, int i) {
+            set(t, "TIPOLOGIA", QStringLiteral("Certificato numero %1").arg(i + 1));
+            set(t, "REDATTORE", QStringLiteral("Ing. Blu"));
+            set(t, "DATA", QDate(2024, 1, 15));
+            set(t, "NOTE", QStringLiteral("in copia"));
+        });
+    fillCaseFile(casePath, "ALTRO.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "DESCRIZIONE", QStringLiteral("Documento numero %1").arg(i + 1));
+        set(t, "NOTE", QStringLiteral("in copia"));
+    });
+    fillCaseFile(casePath, "REGOLARIZZAZIONI.XML", 8 * 5, [](dataset::DataSet& t, int i) {
+        set(t, "IDANALISI", 1 + i % 8);
+        set(t, "ORDINE", i);
+        set(t, "DESCRIZIONE",
+            QStringLiteral("Intervento di regolarizzazione con una descrizione abbastanza lunga "
+                           "da andare a capo nella colonna"));
+        set(t, "TEMPI", QStringLiteral("30 giorni"));
+        set(t, "TOTALE", 1000.1 + i);
+    });
+    fillCaseFile(casePath, "SUPERFICI.XML", n, [](dataset::DataSet& t, int i) {
+        set(t, "ORDINE", i);
+        set(t, "DESCRIZIONE", QStringLiteral("Vano %1").arg(i + 1));
+        set(t, "SUPLORDA", 80.0);
+        set(t, "COEFFICIENTE", 100.0);
+        set(t, "SUPCOMM", 80.0);
+    });
+}
+
+/// A case folder with \a properties properties and 50 subjects, and a system folder; with
+/// \a everyChapter also the rows of every other chapter, else every analysis left out.
 struct BenchCase
 {
-    explicit BenchCase(int properties)
+    BenchCase(int properties, bool everyChapter)
     {
         writeLetterhead(system.path());
         if (!CreaPraticaVuota(folder.path(), dataset::DataPacket {}))
@@ -129,19 +233,33 @@ struct BenchCase
             t.fieldByName(QStringLiteral("CODFIS"))->setValue(QStringLiteral("CGNNMO60A01A794K"));
             t.fieldByName(QStringLiteral("TIPO"))->setValue(1);
         });
+        if (everyChapter)
+            fillEveryChapter(folder.path());
+        else
+            editCaseRecord(folder.path(), "DATI.XML", [](dataset::DataSet& t) {
+                for (const char* suffix : kAnalyses)
+                    set(t, (std::string("CHECKANALISI") + suffix).c_str(), 2);
+            });
     }
 
     QTemporaryDir system;
     QTemporaryDir folder;
 };
 
-BenchCase& benchCase(int properties)
+BenchCase& benchCase(int properties, bool everyChapter = false)
 {
-    static std::map<int, std::unique_ptr<BenchCase>> cases;
-    auto& slot = cases[properties];
+    static std::map<std::pair<int, bool>, std::unique_ptr<BenchCase>> cases;
+    auto& slot = cases[{ properties, everyChapter }];
     if (!slot)
-        slot = std::make_unique<BenchCase>(properties);
+        slot = std::make_unique<BenchCase>(properties, everyChapter);
     return *slot;
+}
+
+/// Pages of the last report of each benchmark, for the times per page.
+std::map<std::string, int>& pagesOf()
+{
+    static std::map<std::string, int> pages;
+    return pages;
 }
 
 int pdfPages(const QString& pdf)
@@ -167,7 +285,6 @@ bool printReport(const QString& casePath, const QString& systemPath, ReportSessi
     input.cArchivioPath = casePath;
     input.systemPath = systemPath;
     input.options.printDate = QDate(2026, 1, 1);
-    input.chapters = chapters();
     ReportSession session;
     QString path;
     QString error;
@@ -182,19 +299,25 @@ bool printReport(const QString& casePath, const QString& systemPath, ReportSessi
     return true;
 }
 
-void BM_ReportInProcess(benchmark::State& state)
+void reportInProcess(benchmark::State& state, bool everyChapter)
 {
-    BenchCase& c = benchCase(int(state.range(0)));
+    BenchCase& c = benchCase(int(state.range(0)), everyChapter);
     QString pdf;
     for (auto _ : state)
         if (!printReport(c.folder.path(), c.system.path(), nullptr, &pdf))
             return state.SkipWithError("the report could not be printed");
     state.counters["pages"] = pdfPages(pdf);
+    pagesOf()[std::string(everyChapter ? "BM_FullReportInProcess/" : "BM_ReportInProcess/")
+        + std::to_string(state.range(0))]
+        = int(state.counters["pages"]);
 }
 
-void BM_ReportProcess(benchmark::State& state)
+void BM_ReportInProcess(benchmark::State& state) { reportInProcess(state, false); }
+void BM_FullReportInProcess(benchmark::State& state) { reportInProcess(state, true); }
+
+void reportProcess(benchmark::State& state, bool everyChapter)
 {
-    BenchCase& c = benchCase(int(state.range(0)));
+    BenchCase& c = benchCase(int(state.range(0)), everyChapter);
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -205,6 +328,9 @@ void BM_ReportProcess(benchmark::State& state)
         }
     }
 }
+
+void BM_ReportProcess(benchmark::State& state) { reportProcess(state, false); }
+void BM_FullReportProcess(benchmark::State& state) { reportProcess(state, true); }
 
 /// The text of the report as make_odt.py reads it.
 QString reportText(const CaseSnapshot& s, const ReportSession& session)
@@ -244,23 +370,52 @@ QString reportText(const CaseSnapshot& s, const ReportSession& session)
     return items.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void BM_LibreOffice(benchmark::State& state)
+/// The printed text of \a pdf as make_odt.py reads it: each printed line a line, flowing over
+/// LibreOffice's own pages (the running header and footer are its own too, so they are left out).
+QString printedText(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    text.waitForFinished(600000);
+    const QRegularExpression furniture(
+        QStringLiteral("Pagina \\d+ di \\d+$|^RELAZIONE DI DUE DILIGENCE \\("));
+    QStringList items;
+    bool blank = false;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString simple = QString(line).remove(QLatin1Char('\f')).simplified();
+        // pdftotext -layout adds blank lines between lines of different heights; a run of them
+        // stands for one blank line of the report.
+        if (simple.isEmpty()) {
+            if (!blank)
+                items << QStringLiteral("B\t");
+            blank = true;
+        } else if (!furniture.match(simple).hasMatch()) {
+            items << QStringLiteral("L\t") + simple;
+            blank = false;
+        }
+    }
+    return items.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void libreOffice(benchmark::State& state, bool everyChapter)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         state.SkipWithError("soffice not installed (libreoffice-writer-nogui)");
         return;
     }
-    BenchCase& c = benchCase(int(state.range(0)));
+    BenchCase& c = benchCase(int(state.range(0)), everyChapter);
     static QTemporaryDir work;
     ReportSession session;
-    printReport(c.folder.path(), c.system.path(), &session);
+    QString pdf;
+    printReport(c.folder.path(), c.system.path(), &session, &pdf);
     CaseSnapshot snapshot;
     CaseSnapshot::fromFolder(c.folder.path(), snapshot);
     const QString tsv = work.filePath(QStringLiteral("report.tsv"));
     const QString odt = work.filePath(QStringLiteral("report.odt"));
     QFile file(tsv);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reportText(snapshot, session).toUtf8()) < 0)
+    const QString text = everyChapter ? printedText(pdf) : reportText(snapshot, session);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         return state.SkipWithError("cannot write the text");
     file.close();
     QProcess python;
@@ -281,11 +436,20 @@ void BM_LibreOffice(benchmark::State& state)
     for (auto _ : state)
         convert();
     state.counters["pages"] = pdfPages(work.filePath(QStringLiteral("report.pdf")));
+    pagesOf()[std::string(everyChapter ? "BM_LibreOfficeFull/" : "BM_LibreOffice/")
+        + std::to_string(state.range(0)) + "/iterations:1"]
+        = int(state.counters["pages"]);
 }
 
+void BM_LibreOffice(benchmark::State& state) { libreOffice(state, false); }
+void BM_LibreOfficeFull(benchmark::State& state) { libreOffice(state, true); }
+
 BENCHMARK(BM_ReportInProcess)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullReportInProcess)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullReportProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibreOffice)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LibreOfficeFull)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The console output, then min/median/max of each benchmark over its repetitions and the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -311,7 +475,13 @@ public:
             "LibreOffice / report (processes)");
         ratio("BM_LibreOffice/1000/iterations:1", "BM_ReportInProcess/1000",
             "LibreOffice / report (in process)");
+        ratio("BM_LibreOfficeFull/1000/iterations:1", "BM_FullReportProcess/1000/iterations:1",
+            "LibreOffice / full report (processes)");
         ratio("BM_ReportInProcess/1000", "BM_ReportInProcess/100", "1,000 / 100 properties");
+        perPage("BM_FullReportInProcess/1000", "BM_ReportInProcess/1000", "full / fixed chapters, per page");
+        pagesOf()["BM_FullReportProcess/1000/iterations:1"] = pagesOf()["BM_FullReportInProcess/1000"];
+        perPage("BM_LibreOfficeFull/1000/iterations:1", "BM_FullReportProcess/1000/iterations:1",
+            "LibreOffice / full report, per page");
         ratio("BM_ReportInProcess/10000", "BM_ReportInProcess/1000", "10,000 / 1,000 properties");
     }
 
@@ -328,6 +498,23 @@ private:
         const std::vector<double>& y = ib->second;
         std::printf("%-36s min %.1fx  median %.1fx  max %.1fx\n", label, x.front() / y.back(),
             median(x) / median(y), x.back() / y.front());
+    }
+
+    /// The ratio of the times per page of \a a and \b b.
+    void perPage(const std::string& a, const std::string& b, const char* label)
+    {
+        const auto ia = m_seconds.find(a);
+        const auto ib = m_seconds.find(b);
+        const int pa = pagesOf()[a];
+        const int pb = pagesOf()[b];
+        if (ia == m_seconds.end() || ib == m_seconds.end() || pa == 0 || pb == 0)
+            return;
+        const std::vector<double>& x = ia->second;
+        const std::vector<double>& y = ib->second;
+        const double scale = double(pb) / pa;
+        std::printf("%-36s min %.2fx  median %.2fx  max %.2fx (%d and %d pages)\n", label,
+            x.front() / y.back() * scale, median(x) / median(y) * scale, x.back() / y.front() * scale, pa,
+            pb);
     }
 
     std::map<std::string, std::vector<double>> m_seconds;

@@ -4,10 +4,12 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
 class CaseSnapshot;
+class SnapshotRow;
 class PagineRelazione;
 class ReportCanvas;
 
@@ -24,15 +26,32 @@ struct CorpoRelazione
     int m = 1; ///< number of the next sub-chapter of the chapter just printed
     QChar L = QChar(64); ///< letter of the current attachment chapter (before "A")
     int q = 1; ///< number of the next attachment reference of the section
+    QString cArchivioPath = {}; ///< the case work folder, where the attachment files are
 
-    /// A chapter title "n. " + \a title (index entry and outline included); n advances.
+    /// A chapter title "n. " + \a title (index entry and outline included); n advances, m is 1.
     void capitolo(const QString& title);
+    /// A sub-chapter title, bold on 10 % grey, without index entry or outline; m advances.
+    void sottoCapitolo(const QString& title);
     /// A running paragraph: justified across the printable width, page breaks between lines.
     void paragrafo(const QString& text);
-    /// One line in the standard body column.
+    /// A paragraph underlined.
+    void paragrafoSottolineato(const QString& text);
+    /// One line in the standard body column (clipped to it).
     void riga(const QString& text);
+    /// One line underlined.
+    void rigaSottolineata(const QString& text);
     /// A blank line.
     void rigaVuota(int count = 1);
+    /// A new page, keeping the columns in use, when fewer than \a lines are left.
+    void nuovaPaginaSe(int lines);
+
+    /// The reference " (Allegato L.q)" of a record marked for printing (STAMPAALLEGATI) when the
+    /// report carries attachments, else "". The files of the case folder named \a prefix + the
+    /// record's IDUNICO on three digits go to slAllegati (the reference is made also without any).
+    QString riferimentoAllegato(const SnapshotRow& record, const QString& prefix);
+    /// The regular files of the case folder whose names begin with \a prefix followed by
+    /// \a id on three digits and no further digit, in name order.
+    QStringList fileAllegati(const QString& prefix, int id) const;
 };
 
 /// What comes before a chapter's title.

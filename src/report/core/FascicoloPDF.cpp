@@ -88,6 +88,7 @@ bool CreaFascicoloPDF(
     pagine.preparaCorpo(body);
     body.begin();
     CorpoRelazione corpo { body, pagine, snapshot, session, input.options };
+    corpo.cArchivioPath = input.cArchivioPath;
     StampaCorpoRelazione(corpo, input.chapters);
     const QByteArray bodyPdf = body.finishToPdf(DocumentInfo {});
     if (bodyPdf.isEmpty()) {

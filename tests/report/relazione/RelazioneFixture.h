@@ -40,6 +40,10 @@ protected:
                    .with(QStringLiteral("INDIRIZZO"), QStringLiteral("Via Milano"))
                    .with(QStringLiteral("NCIVICO"), QStringLiteral("8"))
                    .with(QStringLiteral("NOTE"), QStringLiteral("Note della copertina."));
+        // A minimal case: every analysis left out, so only the fixed chapters print.
+        for (const char* suffix : { "LEGALE", "IPOCATASTALE", "URBANISTICA", "STRUTTURALE", "IMPIANTI", "SICUREZZA",
+                 "AMBIENTALE", "MANUTENZIONE" })
+            dati = dati.with(QStringLiteral("CHECKANALISI") + QLatin1String(suffix), 2);
         m_snapshot.setTable(QStringLiteral("DATI"), { dati });
     }
 
