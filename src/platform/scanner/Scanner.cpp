@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -62,6 +63,11 @@ namespace {
     bool acquireSane()
     {
         std::lock_guard lock(g_saneMutex);
+        // Backends stop their reader threads with pthread_cancel, whose unwinding loads libgcc_s
+        // on first use. Loaded in the middle of a cancellation, it can leave the loader's lock
+        // held and hang the next thread start of the program; loaded once here, it never is.
+        static void* const unwinder = ::dlopen("libgcc_s.so.1", RTLD_NOW | RTLD_NODELETE);
+        (void)unwinder;
         if (g_saneUsers == 0) {
             SANE_Int version = 0;
             if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
