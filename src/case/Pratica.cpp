@@ -124,9 +124,8 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
     creaActionList1();
-    if (auto* properties = page<PropertiesPage>())
-        connect(properties->surfaceBox(), &PageButtonEdit::buttonClicked, this,
-            &TPraticaForm::cxDBButtonEditSUPERFICIEPropertiesButtonClick);
+    for (CasePage* page : std::as_const(m_pages))
+        wirePageButtons(page);
 
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
@@ -628,7 +627,7 @@ void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::Data
 
 void TPraticaForm::AggiornaRegistroDocumenti()
 {
-    auto* view = findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+    QAbstractItemView* view = fileListOf(caseattachments::kRegisterTabSheet);
     auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
     if (!model)
         return;
@@ -735,6 +734,16 @@ void TPraticaForm::showPage(const QString& tabSheet)
     const casenav::PageInfo* info = casenav::pageInfo(tabSheet);
     if (info && info->listDataSet)
         updateDetailGroup(QString::fromLatin1(info->listDataSet));
+}
+
+CasePage* TPraticaForm::shownPage() const
+{
+    const QString shown = currentTabSheet();
+    for (CasePage* p : m_pages) {
+        if (p->tabSheetName() == shown)
+            return p;
+    }
+    return nullptr;
 }
 
 CasePage* TPraticaForm::pageOfList(const dataset::DataSet* dataSet) const

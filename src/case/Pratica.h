@@ -18,8 +18,10 @@
 class ActionShortcutScope;
 class QAbstractItemView;
 class CasePage;
+struct PageCommand;
 class NavigationBar;
 class QAction;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -234,6 +236,8 @@ public:
         }
         return nullptr;
     }
+    /// The page in the tab sheet shown, or nullptr.
+    CasePage* shownPage() const;
     /// The page whose list is \a dataSet, or nullptr.
     CasePage* pageOfList(const dataset::DataSet* dataSet) const;
     bool isLoaded() const { return m_loaded; }
@@ -273,6 +277,15 @@ private:
     void AggiornaRegistroDocumenti();
     caseattachments::CaseFileCommands fileCommands() const;
     void wireFileTargets();
+    /// Gives the buttons inside \a page their commands (PraticaPulsanti.cpp).
+    void wirePageButtons(CasePage* page);
+    /// Runs the command of a page's button.
+    void runPageCommand(const PageCommand& command);
+    /// The long-text editor on \a field of the current record of \a dataSet (a case file's key),
+    /// storing a changed text.
+    void modificaTestoCampo(const QString& dataSet, const QString& field, const QString& title);
+    /// The attachment list of the page \a tabSheet (the register's list on its page), or null.
+    QAbstractItemView* fileListOf(const QString& tabSheet) const;
     void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
@@ -288,4 +301,5 @@ private:
     bool m_loaded = false;
     bool m_shown = false;
     ActionShortcutScope* m_shortcutScope = nullptr;
+    QMenu* PopupMenuMEMO = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "CaseWindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "case/PropertiesPage.h"
 #include "case/SubjectsPage.h"
 #include "case/NavigationBar.h"
+#include "frame/Skin.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "platform/dataset/DataSet.h"
@@ -234,6 +236,32 @@ TEST_F(CaseWindowRulesTest, LayoutFollowsThePropertyDeedAndCaseFields)
     EXPECT_FALSE(deed->isHidden());
     EXPECT_TRUE(deedNote->isHidden());
     EXPECT_TRUE(deedDescription->isEnabled());
+}
+
+TEST_F(CaseWindowRulesTest, CalculatedCadastralValueShowsItsTintUnderTheSkin)
+{
+    // The skin's style sheet paints every box white: the tint must win over it while the value
+    // is calculated, and white must come back when it is typed.
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(foglioStileSkin());
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    TPraticaForm* form = openWithControls();
+    form->resize(1200, 900);
+    form->show();
+    form->dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    append(form->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CF") } });
+    const auto inside = [this] {
+        const QImage shot = value->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() - 4);
+    };
+    set(form->ClientDataSetIMMOBILI, "CALVALORECATASTALE", true);
+    EXPECT_EQ(inside(), QColor(240, 202, 166));
+    value->setEnabled(false);
+    EXPECT_EQ(inside(), QColor(240, 202, 166)) << "disabled keeps the tint";
+    value->setEnabled(true);
+    set(form->ClientDataSetIMMOBILI, "CALVALORECATASTALE", false);
+    EXPECT_EQ(inside(), QColor(Qt::white));
+    qApp->setStyleSheet(previous);
 }
 
 TEST_F(CaseWindowRulesTest, DetailGroupShowsExactlyWhenTheListHasRecords)
