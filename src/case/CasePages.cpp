@@ -9,18 +9,26 @@
 #include "case/RegisterPage.h"
 #include "case/SubjectsPage.h"
 #include "case/TechnicianPage.h"
+#include "case/core/CaseControlNames.h"
+
+QList<CasePage*> createCasePages(const PageParent& parentOf)
+{
+    namespace cc = casecontrols;
+    const auto in = [&parentOf](const char* tabSheet) { return parentOf(QString::fromLatin1(tabSheet)); };
+    QList<CasePage*> pages {
+        new GeneralDataPage(in(cc::cxTabSheetDATI)),
+        new SubjectsPage(in(cc::cxTabSheetSOGGETTI)),
+        new PropertiesPage(in(cc::cxTabSheetIMMOBILI)),
+        new RegisterPage(in(cc::cxTabSheetALLEGATI)),
+        new PrintOptionsPage(in(cc::cxTabSheetOPZIONISTAMPA)),
+        new TechnicianPage(in(cc::cxTabSheetTECNICO)),
+        new ConclusionsPage(in(cc::cxTabSheetCONCLUSIONI)),
+    };
+    pages += createListPages(parentOf);
+    return pages;
+}
 
 QList<CasePage*> createCasePages(QWidget* parent)
 {
-    QList<CasePage*> pages {
-        new GeneralDataPage(parent),
-        new SubjectsPage(parent),
-        new PropertiesPage(parent),
-        new RegisterPage(parent),
-        new PrintOptionsPage(parent),
-        new TechnicianPage(parent),
-        new ConclusionsPage(parent),
-    };
-    pages += createListPages(parent);
-    return pages;
+    return createCasePages([parent](const QString&) { return parent; });
 }

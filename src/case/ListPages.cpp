@@ -7,8 +7,14 @@
 
 QList<CasePage*> createListPages(QWidget* parent)
 {
+    return createListPages([parent](const QString&) { return parent; });
+}
+
+QList<CasePage*> createListPages(const std::function<QWidget*(const QString& tabSheet)>& parentOf)
+{
     QList<CasePage*> pages;
     for (const ListPageConfig& config : listPageConfigs()) {
+        QWidget* parent = parentOf(config.tabSheet);
         if (config.tabSheet == QLatin1String("cxTabSheetIPOCATASTALE"))
             pages.append(new CadastralDocumentsPage(parent));
         else if (config.tabSheet == QLatin1String("cxTabSheetDOCUMENTAZIONEFOTO"))

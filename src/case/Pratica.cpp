@@ -77,6 +77,7 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
     , m_context(std::move(context))
+    , m_pageFactory(pages)
 {
     ui->setupUi(this);
     resize(620, 380);
@@ -107,15 +108,6 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = pages ? pages(this) : createCasePages(this);
-    for (CasePage* page : std::as_const(m_pages)) {
-        QWidget* sheet = tabSheet(ui->cxPageControlMAIN, page->tabSheetName());
-        if (sheet && sheet->layout())
-            sheet->layout()->addWidget(page);
-        else
-            page->hide();
-    }
-
     connect(ui->dxNavBar1, &NavigationBar::linkClicked, this, &TPraticaForm::dxNavBar1LinkClick);
     connect(ui->dxNavBar1->analysisTree(), &AnalysisTree::focusedNodeChanged, this,
         &TPraticaForm::cxTreeListANALISIFocusedNodeChanged);
@@ -124,15 +116,44 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
     creaActionList1();
-    for (CasePage* page : std::as_const(m_pages))
-        wirePageButtons(page);
-
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
+}
+
+void TPraticaForm::buildPages()
+{
+    if (m_pagesBuilt)
+        return;
+    m_pagesBuilt = true;
+    // Each page is made inside its tab sheet: polished once, where it lives, with the skin's
+    // style sheet (a page moved there after polishing would be styled again, widget by widget).
+    const auto sheetOf = [this](const QString& name) -> QWidget* {
+        QWidget* sheet = tabSheet(ui->cxPageControlMAIN, name);
+        return sheet && sheet->layout() ? sheet : this;
+    };
+    m_pages = m_pageFactory ? m_pageFactory(this) : createCasePages(sheetOf);
+    for (CasePage* page : std::as_const(m_pages)) {
+        QWidget* sheet = tabSheet(ui->cxPageControlMAIN, page->tabSheetName());
+        if (sheet && sheet->layout())
+            sheet->layout()->addWidget(page);
+        else
+            page->hide();
+    }
+    for (CasePage* page : std::as_const(m_pages))
+        wirePageButtons(page);
     if (auto* subjects = page<SubjectsPage>())
         subjects->showNature(false);
     if (auto* cadastral = page<CadastralDocumentsPage>())
         cadastral->setSubPageIndex(0);
+}
+
+void TPraticaForm::setVisible(bool visible)
+{
+    // The pages are made when the window first shows, inside the window where it lives: a case
+    // window moved into its MDI frame before that is cheap to move.
+    if (visible)
+        buildPages();
+    CaseWindow::setVisible(visible);
 }
 
 TPraticaForm::~TPraticaForm()
@@ -313,6 +334,7 @@ private:
 
 void TPraticaForm::InizializzaDocumento()
 {
+    buildPages();
     // The scanner session of the window, once scanning exists, is created here.
     MethodsGenerali::ReferenceTables tables;
     tables.comuni = m_context.COMUNI;
@@ -739,7 +761,7 @@ void TPraticaForm::showPage(const QString& tabSheet)
 CasePage* TPraticaForm::shownPage() const
 {
     const QString shown = currentTabSheet();
-    for (CasePage* p : m_pages) {
+    for (CasePage* p : pages()) {
         if (p->tabSheetName() == shown)
             return p;
     }
@@ -748,7 +770,7 @@ CasePage* TPraticaForm::shownPage() const
 
 CasePage* TPraticaForm::pageOfList(const dataset::DataSet* dataSet) const
 {
-    for (CasePage* p : m_pages) {
+    for (CasePage* p : pages()) {
         if (dataSet && p->listDataSet() == dataSet)
             return p;
     }

@@ -226,10 +226,16 @@ public:
     QStackedWidget* pageControl() const;
     /// The objectName of the tab sheet shown.
     QString currentTabSheet() const;
-    QList<CasePage*> pages() const { return m_pages; }
+    /// The window's pages, made on first use (the window's first showing at the latest).
+    QList<CasePage*> pages() const
+    {
+        const_cast<TPraticaForm*>(this)->buildPages();
+        return m_pages;
+    }
     /// The window's page of class \a P, or nullptr (a window built with other pages).
     template <class P> P* page() const
     {
+        const_cast<TPraticaForm*>(this)->buildPages();
         for (CasePage* p : m_pages) {
             if (auto* found = qobject_cast<P*>(p))
                 return found;
@@ -247,6 +253,7 @@ public:
     QWidget* dropTargetAllegatiDetail() const { return m_dropDetail; }
     /// The help topic of the page shown (0 when it has none).
     int currentHelpTopic() const;
+    void setVisible(bool visible) override;
 
 public slots:
     /// The cadastral sub-page \a index (0 to 3) was chosen.
@@ -289,11 +296,15 @@ private:
     void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
+    /// Makes the pages, once.
+    void buildPages();
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;
     QTimer* TimerNASCONDI = nullptr;
     CaseContext m_context;
+    PageFactory m_pageFactory;
+    bool m_pagesBuilt = false;
     QSet<dataset::DataSet*> m_wired;
     QList<bool> m_frozen;
     QPointer<QWidget> m_dropMaster;
