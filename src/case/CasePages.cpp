@@ -11,20 +11,37 @@
 #include "case/TechnicianPage.h"
 #include "case/core/CaseControlNames.h"
 
-QList<CasePage*> createCasePages(const PageParent& parentOf)
+namespace {
+
+template <class P> CasePageMaker maker(const char* tabSheet)
+{
+    return { QString::fromLatin1(tabSheet), &P::staticMetaObject,
+        [](QWidget* parent) { return new P(parent); } };
+}
+
+} // namespace
+
+QList<CasePageMaker> casePageMakers()
 {
     namespace cc = casecontrols;
-    const auto in = [&parentOf](const char* tabSheet) { return parentOf(QString::fromLatin1(tabSheet)); };
-    QList<CasePage*> pages {
-        new GeneralDataPage(in(cc::cxTabSheetDATI)),
-        new SubjectsPage(in(cc::cxTabSheetSOGGETTI)),
-        new PropertiesPage(in(cc::cxTabSheetIMMOBILI)),
-        new RegisterPage(in(cc::cxTabSheetALLEGATI)),
-        new PrintOptionsPage(in(cc::cxTabSheetOPZIONISTAMPA)),
-        new TechnicianPage(in(cc::cxTabSheetTECNICO)),
-        new ConclusionsPage(in(cc::cxTabSheetCONCLUSIONI)),
+    QList<CasePageMaker> makers {
+        maker<GeneralDataPage>(cc::cxTabSheetDATI),
+        maker<SubjectsPage>(cc::cxTabSheetSOGGETTI),
+        maker<PropertiesPage>(cc::cxTabSheetIMMOBILI),
+        maker<RegisterPage>(cc::cxTabSheetALLEGATI),
+        maker<PrintOptionsPage>(cc::cxTabSheetOPZIONISTAMPA),
+        maker<TechnicianPage>(cc::cxTabSheetTECNICO),
+        maker<ConclusionsPage>(cc::cxTabSheetCONCLUSIONI),
     };
-    pages += createListPages(parentOf);
+    makers += listPageMakers();
+    return makers;
+}
+
+QList<CasePage*> createCasePages(const PageParent& parentOf)
+{
+    QList<CasePage*> pages;
+    for (const CasePageMaker& m : casePageMakers())
+        pages.append(m.make(parentOf(m.tabSheet)));
     return pages;
 }
 

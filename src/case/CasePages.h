@@ -5,10 +5,23 @@
 #include <functional>
 
 class CasePage;
+struct QMetaObject;
 class QWidget;
 
 /// Where a page is created: the parent for the page of the tab sheet named.
 using PageParent = std::function<QWidget*(const QString& tabSheet)>;
+
+/// How the page of one tab sheet is made: its class (for lookups by class before it exists) and
+/// its constructor.
+struct CasePageMaker
+{
+    QString tabSheet;
+    const QMetaObject* pageClass;
+    std::function<CasePage*(QWidget* parent)> make;
+};
+
+/// The makers of every page that exists, in page order.
+QList<CasePageMaker> casePageMakers();
 
 /// Creates one page of each kind that exists, each with the parent \a parentOf gives for its
 /// tab sheet (CasePage::tabSheetName()); the case window creates each page inside its tab

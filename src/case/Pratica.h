@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "case/CasePages.h"
 #include "case/core/CaseAttachments.h"
 #include "case/core/PraticaDatasets.h"
 #include "frame/CaseContext.h"
 #include "frame/CaseWindow.h"
+#include "frame/MethodsGenerali.h"
 #include "frame/SurveyImportTarget.h"
 #include "platform/dataset/DataSet.h"
 
@@ -226,22 +228,38 @@ public:
     QStackedWidget* pageControl() const;
     /// The objectName of the tab sheet shown.
     QString currentTabSheet() const;
-    /// The window's pages, made on first use (the window's first showing at the latest).
+    /// Every page of the window, each made now if it was not yet (a page is made when it is
+    /// first shown or used).
     QList<CasePage*> pages() const
     {
-        const_cast<TPraticaForm*>(this)->buildPages();
+        const_cast<TPraticaForm*>(this)->buildAllPages();
         return m_pages;
     }
-    /// The window's page of class \a P, or nullptr (a window built with other pages).
+    /// The window's page of class \a P, made now if it was not yet, or nullptr (a window built
+    /// with other pages).
     template <class P> P* page() const
     {
-        const_cast<TPraticaForm*>(this)->buildPages();
+        if (P* made = builtPage<P>())
+            return made;
+        auto* self = const_cast<TPraticaForm*>(this);
+        for (qsizetype slot = 0; slot < m_makers.size(); ++slot) {
+            if (!m_made[slot] && m_makers[slot].pageClass->inherits(&P::staticMetaObject))
+                return qobject_cast<P*>(self->buildPage(slot));
+        }
+        return nullptr;
+    }
+    /// The window's page of class \a P if it is made already, else nullptr.
+    template <class P> P* builtPage() const
+    {
+        const_cast<TPraticaForm*>(this)->preparePages();
         for (CasePage* p : m_pages) {
             if (auto* found = qobject_cast<P*>(p))
                 return found;
         }
         return nullptr;
     }
+    /// The page of the tab sheet \a tabSheet, made now if it was not yet, or nullptr.
+    CasePage* pageOfTabSheet(const QString& tabSheet) const;
     /// The page in the tab sheet shown, or nullptr.
     CasePage* shownPage() const;
     /// The page whose list is \a dataSet, or nullptr.
@@ -283,7 +301,15 @@ private:
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
     caseattachments::CaseFileCommands fileCommands() const;
-    void wireFileTargets();
+    void wireFileTargets(CasePage* page);
+    /// Connects \a page to the window's handlers (at initialisation, or when it is made later).
+    void wirePage(CasePage* page);
+    void preparePages();
+    CasePage* buildPage(qsizetype slot);
+    void placePage(CasePage* page);
+    void buildAllPages();
+    /// Gives a page made after the load what the field rules and the cursor refresh show.
+    void applyPageRules(CasePage* page);
     /// Gives the buttons inside \a page their commands (PraticaPulsanti.cpp).
     void wirePageButtons(CasePage* page);
     /// Runs the command of a page's button.
@@ -296,15 +322,18 @@ private:
     void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
-    /// Makes the pages, once.
-    void buildPages();
+
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;
     QTimer* TimerNASCONDI = nullptr;
     CaseContext m_context;
     PageFactory m_pageFactory;
-    bool m_pagesBuilt = false;
+    bool m_pagesPrepared = false;
+    bool m_initialised = false;
+    QList<CasePageMaker> m_makers;
+    QList<CasePage*> m_made; ///< one slot per maker, null until the page is made
+    MethodsGenerali::ReferenceTables m_tables;
     QSet<dataset::DataSet*> m_wired;
     QList<bool> m_frozen;
     QPointer<QWidget> m_dropMaster;

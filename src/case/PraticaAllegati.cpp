@@ -140,18 +140,14 @@ caseattachments::CaseFileCommands TPraticaForm::fileCommands() const
     return caseattachments::CaseFileCommands(datasets(), cArchivioPath);
 }
 
-void TPraticaForm::wireFileTargets()
+void TPraticaForm::wireFileTargets(CasePage* page)
 {
     QList<QWidget*> targets;
-    for (CasePage* page : std::as_const(m_pages)) {
-        const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(page->tabSheetName());
-        if (!info || !caseattachments::ownerPageOf(info->tabSheet))
-            continue;
+    const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(page->tabSheetName());
+    if (info && caseattachments::ownerPageOf(info->tabSheet)) {
         if (info->list != CaseList::Soggetti)
             targets << page->listView();
-        if (info->attachmentGrid.isEmpty())
-            continue;
-        auto* list = qobject_cast<QAbstractItemView*>(page->detailDropTarget());
+        auto* list = info->attachmentGrid.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(page->detailDropTarget());
         targets << list;
         const bool analysis = info->list == CaseList::Strutturale || info->list == CaseList::Sicurezza
             || info->list == CaseList::Ambiente || info->list == CaseList::Manutenzione;
@@ -161,12 +157,12 @@ void TPraticaForm::wireFileTargets()
                 [this, list] { cxGridIPOALLEGATITableView1DblClick(list); });
         }
     }
-    if (auto* photos = page<PhotoDocumentationPage>()) {
+    if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page)) {
         // The photograph takes the focus, on which the append and delete commands act on it.
         photos->photo()->setFocusPolicy(Qt::StrongFocus);
         targets << photos->photo();
     }
-    if (auto* documents = page<RegisterPage>()) {
+    if (auto* documents = qobject_cast<RegisterPage*>(page)) {
         PageFileList* reg = documents->fileList();
         targets << reg;
         connect(reg, &QAbstractItemView::doubleClicked, this, [this, reg] { cxGridIPOALLEGATITableView1DblClick(reg); });

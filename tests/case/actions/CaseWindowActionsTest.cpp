@@ -126,6 +126,8 @@ protected:
         form->cArchivioPath = folder.isEmpty() ? workFolder : folder;
         form->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
         form->InizializzaDocumento();
+        // The controls below are looked up by name: every page is made first.
+        form->pages();
         subjects = gridOf(form, cc::cxGridSOGGETTI);
         properties = gridOf(form, cc::cxGridIMMOBILI);
         propertyDetail = form->findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupDETTAGLIO);

@@ -264,6 +264,31 @@ TEST_F(CaseWindowRulesTest, CalculatedCadastralValueShowsItsTintUnderTheSkin)
     qApp->setStyleSheet(previous);
 }
 
+TEST_F(CaseWindowRulesTest, APageMadeAfterTheLoadShowsWhatItsRulesSay)
+{
+    // Only the page shown is made at the load; the others are made when first shown or used,
+    // and then show the state of the fields they follow.
+    ASSERT_NO_THROW(window->InizializzaDocumento());
+    window->show();
+    EXPECT_EQ(window->builtPage<PropertiesPage>(), nullptr);
+    EXPECT_EQ(window->builtPage<DeedsPage>(), nullptr);
+    set(window->ClientDataSetDATI, "IMMOBILELOCATO", true);
+    append(window->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CT") }, { "CALVALORECATASTALE", true } });
+    append(window->ClientDataSetATTI, { { "TIPOLOGIA", QStringLiteral("Dichiarazione di successione") } });
+
+    window->dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    auto* properties = window->page<PropertiesPage>();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->leaseExpiryItem()->isEnabled());
+    EXPECT_FALSE(properties->qualityItem()->isHidden());
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(properties->cadastralValueBox())->isReadOnly());
+    EXPECT_FALSE(properties->detailGroup()->isHidden());
+    auto* deeds = window->page<DeedsPage>();
+    ASSERT_NE(deeds, nullptr);
+    EXPECT_TRUE(deeds->deedGroup()->isHidden());
+    EXPECT_FALSE(deeds->otherDataItem()->isHidden());
+}
+
 TEST_F(CaseWindowRulesTest, DetailGroupShowsExactlyWhenTheListHasRecords)
 {
     TPraticaForm* form = openWithControls();
