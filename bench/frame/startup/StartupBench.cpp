@@ -277,15 +277,24 @@ int main(int argc, char** argv)
         std::vector<double> withDocument;
         std::vector<double> without;
         std::vector<double> ratios;
+        // The main window waits a fixed 100 ms (its open timer) before it opens a command-line
+        // document; the second ratio leaves that wait out and compares the work alone.
+        constexpr double kOpenTimerMs = 100;
+        std::vector<double> workRatios;
         for (int i = 0; i < 15; ++i) {
             withDocument.push_back(launchToIdle(self, { QStringLiteral("--child-document"), document }));
             without.push_back(launchToIdle(self, { QStringLiteral("--child-composed") }));
             ratios.push_back(withDocument.back() / without.back());
+            workRatios.push_back((withDocument.back() - kOpenTimerMs) / without.back());
         }
         std::sort(ratios.begin(), ratios.end());
+        std::sort(workRatios.begin(), workRatios.end());
         std::printf("launch to idle with a 100-property document open: %.1f ms, without a document %.1f ms "
                     "(medians); ratio min %.2f, median %.2f, max %.2f (goal: at most 2)\n",
             median(withDocument), median(without), ratios.front(), ratios[ratios.size() / 2], ratios.back());
+        std::printf("the same without the main window's fixed 100 ms wait before the open: ratio min %.2f, "
+                    "median %.2f, max %.2f\n",
+            workRatios.front(), workRatios[workRatios.size() / 2], workRatios.back());
     }
 
     QApplication app(argc, argv);
