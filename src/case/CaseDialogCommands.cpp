@@ -1,5 +1,7 @@
 #include "case/CaseDialogCommands.h"
 
+#include "frame/core/RoutineImmagini.h"
+
 #include "case/CaseScanning.h"
 #include "case/PageButtonEdit.h"
 #include "case/PageMemoEdit.h"
@@ -52,23 +54,6 @@ void setText(dataset::DataSet& data, const char* field, const QString& value)
         f->setAsString(value);
 }
 
-/// Calls \a slot when the (first) button inside the box \a box is pressed: the boxes of the pages
-/// report it with buttonClicked(), a plain line edit has a trailing action named box + "Button0".
-void onBoxButton(QWidget* box, QObject* context, const std::function<void()>& slot)
-{
-    const auto first = [slot](int index) {
-        if (index == 0)
-            slot();
-    };
-    if (auto* edit = qobject_cast<PageButtonEdit*>(box))
-        QObject::connect(edit, &PageButtonEdit::buttonClicked, context, first);
-    else if (auto* memo = qobject_cast<PageMemoEdit*>(box))
-        QObject::connect(memo, &PageMemoEdit::buttonClicked, context, first);
-    else if (auto* action
-        = box ? box->findChild<QAction*>(box->objectName() + QStringLiteral("Button0")) : nullptr)
-        QObject::connect(action, &QAction::triggered, context, slot);
-}
-
 } // namespace
 
 CaseDialogCommands::CaseDialogCommands(TPraticaForm& form)
@@ -107,48 +92,6 @@ CaseDialogCommands::CaseDialogCommands(TPraticaForm& form)
 }
 
 CaseDialogCommands::~CaseDialogCommands() = default;
-
-void CaseDialogCommands::connectControls()
-{
-    if (m_connected)
-        return;
-    m_connected = true;
-    const auto box = [this](const QString& name) { return m_form.findChild<QWidget*>(name); };
-    onBoxButton(
-        box(QStringLiteral("cxDBButtonEditETA")), this, [this] { cxDBButtonEditETAPropertiesButtonClick(); });
-    onBoxButton(box(QStringLiteral("cxDBButtonEditGRAFFATI")), this,
-        [this] { cxDBButtonEditGRAFFATIPropertiesButtonClick(); });
-    onBoxButton(box(QStringLiteral("cxDBButtonEditQUOTE")), this,
-        [this] { cxDBButtonEditQUOTETESTOPropertiesButtonClick(false); });
-    onBoxButton(box(QStringLiteral("cxDBButtonEditIMMOBILIQUOTETESTO")), this,
-        [this] { cxDBButtonEditQUOTETESTOPropertiesButtonClick(true); });
-    onBoxButton(box(QStringLiteral("cxDBButtonEditTIPODOCCCF")), this,
-        [this] { cxDBButtonEditTIPODOCCCFPropertiesButtonClick(); });
-    onBoxButton(box(QStringLiteral("cxDBButtonEditTIPODOC")), this,
-        [this] { cxDBButtonEditTIPODOCPropertiesButtonClick(); });
-
-    if (auto* view = m_form.findChild<QAbstractButton*>(QStringLiteral("cxButtonVIEW")))
-        connect(view, &QAbstractButton::clicked, this, &CaseDialogCommands::VisualizzaImmagine1Click);
-
-    // The cost boxes: on the analysis pages by their tag, on the conclusions page by their field.
-    for (QWidget* w : m_form.findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        int analysis = 0;
-        if (name.startsWith(QLatin1String("cxDBButtonEditCOSTIREGOLARIZZAZIONE")))
-            analysis = w->property("tag").toInt();
-        else if (name.startsWith(QLatin1String("cxDBButtonEditCOSTI")) && name.endsWith(QLatin1String("_G")))
-            analysis = smalldialogs::analisiDelCampoCosti(name.mid(14, name.size() - 16));
-        if (analysis > 0) {
-            onBoxButton(w, this,
-                [this, analysis] { cxDBButtonEditCOSTIREGOLARIZZAZIONEPropertiesButtonClick(analysis); });
-        }
-        if (name.startsWith(QLatin1String("cxButton")) && name.endsWith(QLatin1String("SCANNER"))) {
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
-                connect(
-                    button, &QAbstractButton::clicked, this, &CaseDialogCommands::cxButtonIPOSCANNERClick);
-        }
-    }
-}
 
 void CaseDialogCommands::cxDBButtonEditETAPropertiesButtonClick()
 {
@@ -345,14 +288,20 @@ void CaseDialogCommands::cxButtonIPOSCANNERClick() { m_scan->start(); }
 
 void CaseDialogCommands::VisualizzaImmagine1Click()
 {
-    // The cover picture of the print options (a Windows bitmap or a JPEG, as stored).
+    // The cover picture of the print options (a Windows bitmap, with or without the graphic
+    // header, or a JPEG, as stored).
     dataset::DataSet* options = m_form.ClientDataSetOPZIONISTAMPA;
     const dataset::Field* picture = options && options->isActive() && !options->isEmpty()
         ? options->findField(QStringLiteral("IMMAGINEFSPZ"))
         : nullptr;
-    if (!picture || picture->isNull())
+    if (!picture || picture->isNull()) {
+        MostraMessaggio(QStringLiteral("Nessuna immagine da visualizzare"));
         return;
-    const QImage image = QImage::fromData(picture->value().toByteArray());
-    if (!image.isNull())
-        MostraViewImg(image, &m_form);
+    }
+    const QImage image = CaricaBitmapDaCampo(*picture).image();
+    if (image.isNull()) {
+        MostraErrore(QStringLiteral("Impossibile visualizzare l'immagine: il formato non è riconosciuto"));
+        return;
+    }
+    MostraViewImg(image, &m_form);
 }

@@ -23,10 +23,8 @@ public:
     explicit CaseDialogCommands(TPraticaForm& form);
     ~CaseDialogCommands() override;
 
-    /// Connects the buttons of the boxes and the scanner buttons found among the window's
-    /// controls (call once the pages exist; calling again connects nothing twice).
-    void connectControls();
-
+    /// \name The commands, run by the pages' buttons
+    ///@{
     /// The age dialog; a result above 0 goes into the property's ETA (left in edit).
     void cxDBButtonEditETAPropertiesButtonClick();
     /// The joined parcels of the property: GRAFFATI and its sentence GRAFFATITESTO, posted.
@@ -47,6 +45,7 @@ public:
     void VisualizzaImmagine1Click();
     /// A scanner button: scan into the current record of the page shown (see ScanCommand).
     void cxButtonIPOSCANNERClick();
+    ///@}
 
     ScanCommand* scanCommand() const { return m_scan; }
 
@@ -56,5 +55,4 @@ private:
 
     TPraticaForm& m_form;
     ScanCommand* m_scan = nullptr;
-    bool m_connected = false;
 };

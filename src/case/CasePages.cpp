@@ -9,18 +9,43 @@
 #include "case/RegisterPage.h"
 #include "case/SubjectsPage.h"
 #include "case/TechnicianPage.h"
+#include "case/core/CaseControlNames.h"
+
+namespace {
+
+template <class P> CasePageMaker maker(const char* tabSheet)
+{
+    return { QString::fromLatin1(tabSheet), &P::staticMetaObject,
+        [](QWidget* parent) { return new P(parent); } };
+}
+
+} // namespace
+
+QList<CasePageMaker> casePageMakers()
+{
+    namespace cc = casecontrols;
+    QList<CasePageMaker> makers {
+        maker<GeneralDataPage>(cc::cxTabSheetDATI),
+        maker<SubjectsPage>(cc::cxTabSheetSOGGETTI),
+        maker<PropertiesPage>(cc::cxTabSheetIMMOBILI),
+        maker<RegisterPage>(cc::cxTabSheetALLEGATI),
+        maker<PrintOptionsPage>(cc::cxTabSheetOPZIONISTAMPA),
+        maker<TechnicianPage>(cc::cxTabSheetTECNICO),
+        maker<ConclusionsPage>(cc::cxTabSheetCONCLUSIONI),
+    };
+    makers += listPageMakers();
+    return makers;
+}
+
+QList<CasePage*> createCasePages(const PageParent& parentOf)
+{
+    QList<CasePage*> pages;
+    for (const CasePageMaker& m : casePageMakers())
+        pages.append(m.make(parentOf(m.tabSheet)));
+    return pages;
+}
 
 QList<CasePage*> createCasePages(QWidget* parent)
 {
-    QList<CasePage*> pages {
-        new GeneralDataPage(parent),
-        new SubjectsPage(parent),
-        new PropertiesPage(parent),
-        new RegisterPage(parent),
-        new PrintOptionsPage(parent),
-        new TechnicianPage(parent),
-        new ConclusionsPage(parent),
-    };
-    pages += createListPages(parent);
-    return pages;
+    return createCasePages([parent](const QString&) { return parent; });
 }

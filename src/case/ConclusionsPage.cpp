@@ -7,6 +7,13 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_ConclusionsPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -133,3 +140,19 @@ QComboBox* ConclusionsPage::judgementBox(const analysis::Analysis& a) const
 }
 
 QLineEdit* ConclusionsPage::totalCosts() const { return ui->cxTextEditTOTALECOSTI; }
+
+QList<PageCommand> ConclusionsPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    QList<PageCommand> commands {
+        { Kind::LongTextPopup, ui->dxLayoutGroupCONCLUSIONI->headerButtons().value(0), ui->cxDBMemoCONCLUSIONI },
+    };
+    for (PageButtonEdit* cost : { ui->cxDBButtonEditCOSTILEGALE_G, ui->cxDBButtonEditCOSTIIPOCATASTALE_G,
+             ui->cxDBButtonEditCOSTIURBANISTICA_G, ui->cxDBButtonEditCOSTISTRUTTURALE_G,
+             ui->cxDBButtonEditCOSTIIMPIANTI_G, ui->cxDBButtonEditCOSTISICUREZZA_G,
+             ui->cxDBButtonEditCOSTIAMBIENTALE_G, ui->cxDBButtonEditCOSTIMANUTENZIONE_G }) {
+        const auto [dataSet, field] = PageBinder::splitDataField(cost->property("dataField").toString());
+        commands.append({ Kind::RegularisationCosts, cost->button(0), cost, dataSet, field });
+    }
+    return commands;
+}

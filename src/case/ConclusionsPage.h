@@ -36,6 +36,7 @@ public:
     void bind(const PraticaDatasets& datasets) override;
 
     PageBinder* binder() const { return m_binder; }
+    QList<PageCommand> commands() const override;
 
     /// Shows or hides the row of analysis \a a and its cost item, as its state asks.
     void showAnalysis(const analysis::Analysis& a, bool conclusionsVisible, bool costVisible);

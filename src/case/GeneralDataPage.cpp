@@ -5,6 +5,13 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_GeneralDataPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+
 GeneralDataPage::GeneralDataPage(QWidget* parent)
     : CasePage(parent)
     , ui(std::make_unique<Ui::GeneralDataPage>())
@@ -19,3 +26,14 @@ GeneralDataPage::~GeneralDataPage() = default;
 QString GeneralDataPage::tabSheetName() const { return QString::fromLatin1(casecontrols::cxTabSheetDATI); }
 
 void GeneralDataPage::bind(const PraticaDatasets& datasets) { m_binder->bind(datasets); }
+
+QList<QWidget*> GeneralDataPage::textBoxes() const { return { ui->cxDBMemoSCOPO, ui->cxDBMemoNOTE }; }
+
+QList<PageCommand> GeneralDataPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    return {
+        { Kind::LongTextPopup, ui->dxLayoutControlDATIGroupSCOPO->headerButtons().value(0), ui->cxDBMemoSCOPO },
+        { Kind::LongTextPopup, ui->dxLayoutControlDATIGroupNOTE->headerButtons().value(0), ui->cxDBMemoNOTE },
+    };
+}

@@ -24,6 +24,8 @@ public:
     void bind(const PraticaDatasets& datasets) override;
 
     PageBinder* binder() const { return m_binder; }
+    QList<QWidget*> textBoxes() const override;
+    QList<PageCommand> commands() const override;
 
 private:
     std::unique_ptr<Ui::GeneralDataPage> ui;

@@ -1,5 +1,7 @@
 #include "case/ListPage.h"
 
+#include "case/core/CaseTextFields.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFont>
@@ -62,7 +64,8 @@ QIcon stateIcon(const QColor& color) { return PageCodeCombo::dotIcon(color, 140)
 /// A titled group. Its caption stands in a header row inside the frame, where a group may have
 /// a small button (the layout group buttons that open a popup), named after the group with
 /// "Button0".
-QGroupBox* makeGroup(const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body)
+QGroupBox* makeGroup(const QString& name, const QString& title, const QString& buttonHint, QWidget* parent,
+    QVBoxLayout** body, QToolButton** headerButton = nullptr)
 {
     auto* group = new QGroupBox(parent);
     group->setObjectName(name);
@@ -86,6 +89,8 @@ QGroupBox* makeGroup(const QString& name, const QString& title, const QString& b
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedHeight(caption->sizeHint().height() + 4);
         header->addWidget(button);
+        if (headerButton)
+            *headerButton = button;
     }
     layout->addLayout(header);
     *body = layout;
@@ -159,6 +164,32 @@ QString ListPage::code() const { return m_config.gridName.mid(int(qstrlen("cxGri
 
 QString ListPage::tabSheetName() const { return m_config.tabSheet; }
 
+QList<PageCommand> ListPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    QList<PageCommand> commands;
+    if (m_helpButton)
+        commands.append({ Kind::Help, m_helpButton });
+    if (m_costButton) {
+        commands.append({ Kind::RegularisationCosts, m_costButton, nullptr, QStringLiteral("DATI"),
+            QStringLiteral("COSTI") + m_config.analysis.suffix });
+    }
+    if (m_operationsButton)
+        commands.append({ Kind::Operations, m_operationsButton, m_grid });
+    if (m_folderButton)
+        commands.append({ Kind::DocumentsFolder, m_folderButton });
+    if (m_scannerButton)
+        commands.append({ Kind::Scanner, m_scannerButton });
+    for (const TextGroupButton& b : m_textGroupButtons)
+        commands.append({ Kind::LongTextPopup, b.button, b.memo });
+    const QString list = m_config.fileName.section(QLatin1Char('.'), 0, 0).toUpper();
+    for (const AdvancedEditButton& b : m_advancedButtons) {
+        commands.append({ Kind::AdvancedEdit, b.button, b.box, list, b.field,
+            casetextfields::advancedEditTitle(b.box->objectName()) });
+    }
+    return commands;
+}
+
 dataset::DataSet* ListPage::listDataSet() const { return m_list; }
 
 void ListPage::buildHeader()
@@ -174,6 +205,7 @@ void ListPage::buildHeader()
     row->addStretch();
     if (!m_config.helpButton.isEmpty()) {
         auto* help = new QToolButton(this);
+        m_helpButton = help;
         help->setObjectName(m_config.helpButton);
         help->setText(QStringLiteral("?"));
         help->setFixedSize(46, 46);
@@ -226,6 +258,7 @@ void ListPage::buildAnalysis()
     auto* costButton = cost->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     costButton->setObjectName(cost->objectName() + QStringLiteral("Button0"));
     costButton->setToolTip(QStringLiteral("Costi per la regolarizzazione"));
+    m_costButton = costButton;
 
     auto addLabelled = [&](const QString& caption, QWidget* editor) {
         auto* label = new QLabel(caption, group);
@@ -254,7 +287,8 @@ void ListPage::buildList()
     row->setSpacing(8);
 
     QVBoxLayout* body = nullptr;
-    QGroupBox* gridGroup = makeGroup(m_config.gridGroupName, m_config.gridTitle, m_config.gridGroupButton ? kOperationsHint : QString(), this, &body);
+    QGroupBox* gridGroup = makeGroup(m_config.gridGroupName, m_config.gridTitle,
+        m_config.gridGroupButton ? kOperationsHint : QString(), this, &body, &m_operationsButton);
     m_grid = new ListGrid(m_config.gridName, gridGroup);
     m_grid->setMinimumSize(360, 220);
     body->addWidget(m_grid);
@@ -305,10 +339,12 @@ QWidget* ListPage::makeEditor(const FieldConfig& f)
     case EditorKind::Blob: {
         auto* e = new QPlainTextEdit(this);
         e->setTabChangesFocus(true);
-        if (f.kind == EditorKind::Blob)
+        if (f.kind == EditorKind::Blob) {
             e->setFixedHeight(56);
-        else
+        } else {
             e->setMinimumHeight(64);
+            m_textBoxes.append(e);
+        }
         editor = e;
         break;
     }
@@ -354,8 +390,13 @@ void ListPage::buildDetail()
             if (f.kind == EditorKind::Memo) {
                 closeRow();
                 QVBoxLayout* body = nullptr;
-                QGroupBox* group = makeGroup(f.groupName, f.caption, f.groupButton ? kTextHint : QString(), m_detail, &body);
-                body->addWidget(makeEditor(f));
+                QToolButton* button = nullptr;
+                QGroupBox* group
+                    = makeGroup(f.groupName, f.caption, f.groupButton ? kTextHint : QString(), m_detail, &body, &button);
+                QWidget* memo = makeEditor(f);
+                body->addWidget(memo);
+                if (button)
+                    m_textGroupButtons.append({ button, memo });
                 into->addWidget(group, 1);
                 continue;
             }
@@ -375,6 +416,7 @@ void ListPage::buildDetail()
                 advanced->setText(QStringLiteral("\u2026"));
                 advanced->setToolTip(QStringLiteral("Modifica avanzata"));
                 advanced->setFocusPolicy(Qt::NoFocus);
+                m_advancedButtons.append({ advanced, editor, f.field });
                 itemLayout->addWidget(advanced, 0, Qt::AlignTop);
             }
             if (!f.sameRow || !row) {
@@ -428,9 +470,11 @@ void ListPage::buildAttachments()
     auto* folder = new QPushButton(QStringLiteral("Cartella documenti"), group);
     folder->setObjectName(a.folderButton);
     folder->setFocusPolicy(Qt::NoFocus);
+    m_folderButton = folder;
     auto* scanner = new QPushButton(QStringLiteral("Acquisisci da scanner"), group);
     scanner->setObjectName(QStringLiteral("cxButton") + a.code + QStringLiteral("SCANNER"));
     scanner->setFocusPolicy(Qt::NoFocus);
+    m_scannerButton = scanner;
     auto* qualityLabel = new QLabel(QStringLiteral("Qualità:"), group);
     auto* quality = new QSlider(Qt::Horizontal, group);
     quality->setObjectName(a.trackBar);
@@ -465,6 +509,7 @@ void ListPage::buildNotes()
     memo->setTabChangesFocus(true);
     memo->setFixedHeight(84);
     body->addWidget(memo);
+    m_textBoxes.append(memo);
     // Beside the list, so that a page with sub-pages shows the considerations of the one shown.
     m_listColumn->addWidget(group);
     m_notesEditor = memo;

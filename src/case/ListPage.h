@@ -7,7 +7,10 @@
 #include "case/ListPageConfig.h"
 #include "platform/dataset/DataSet.h"
 
+class QAction;
 class QGroupBox;
+class QPushButton;
+class QToolButton;
 class QLabel;
 class QVBoxLayout;
 class ListGrid;
@@ -40,6 +43,8 @@ public:
     void updateDetailVisibility() override;
     QAbstractItemView* listView() const override;
     QWidget* detailDropTarget() const override;
+    QList<QWidget*> textBoxes() const override { return m_textBoxes; }
+    QList<PageCommand> commands() const override;
 
     const ListPageConfig& config() const { return m_config; }
     ListGrid* grid() const { return m_grid; }
@@ -55,6 +60,34 @@ public:
     QWidget* editorOf(const QString& field) const { return m_editors.value(field.toUpper()); }
     /// The memo of the section's general considerations, or null.
     QWidget* notesEditor() const { return m_notesEditor; }
+
+    /// \name The page's buttons (null or empty where the page has none)
+    ///@{
+    /// The chapter's help button.
+    QToolButton* helpButton() const { return m_helpButton; }
+    /// The button of the analysis header's regularisation costs box.
+    QAction* costButton() const { return m_costButton; }
+    /// The list group's button, which opens the operations popup.
+    QToolButton* operationsButton() const { return m_operationsButton; }
+    /// The attachment group's documents folder and scanner buttons.
+    QPushButton* folderButton() const { return m_folderButton; }
+    QPushButton* scannerButton() const { return m_scannerButton; }
+    /// The long-text groups' buttons, each with the memo of its group.
+    struct TextGroupButton
+    {
+        QToolButton* button;
+        QWidget* memo;
+    };
+    QList<TextGroupButton> textGroupButtons() const { return m_textGroupButtons; }
+    /// The "Modifica avanzata" buttons of the long-text boxes, each with the list field it edits.
+    struct AdvancedEditButton
+    {
+        QToolButton* button;
+        QWidget* box;
+        QString field;
+    };
+    QList<AdvancedEditButton> advancedEditButtons() const { return m_advancedButtons; }
+    ///@}
 
 protected:
     /// A titled group of the page's style, its caption in a header row with an optional button
@@ -95,6 +128,14 @@ private:
     QWidget* m_judgementBox = nullptr;
     QWidget* m_costBox = nullptr;
     QHash<QString, QWidget*> m_editors;
+    QList<QWidget*> m_textBoxes;
+    QToolButton* m_helpButton = nullptr;
+    QAction* m_costButton = nullptr;
+    QToolButton* m_operationsButton = nullptr;
+    QPushButton* m_folderButton = nullptr;
+    QPushButton* m_scannerButton = nullptr;
+    QList<TextGroupButton> m_textGroupButtons;
+    QList<AdvancedEditButton> m_advancedButtons;
     QPointer<dataset::DataSet> m_list;
     QPointer<dataset::DataSet> m_dati;
     dataset::FieldBinder* m_listBinder = nullptr;

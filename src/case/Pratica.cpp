@@ -79,6 +79,7 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     : CaseWindow(parent)
     , ui(std::make_unique<Ui::TPraticaForm>())
     , m_context(std::move(context))
+    , m_pageFactory(pages)
 {
     ui->setupUi(this);
     resize(620, 380);
@@ -109,15 +110,6 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     TimerNASCONDI->setSingleShot(true);
     connect(TimerNASCONDI, &QTimer::timeout, this, &TPraticaForm::TimerNASCONDITimer);
 
-    m_pages = pages ? pages(this) : createCasePages(this);
-    for (CasePage* page : std::as_const(m_pages)) {
-        QWidget* sheet = tabSheet(ui->cxPageControlMAIN, page->tabSheetName());
-        if (sheet && sheet->layout())
-            sheet->layout()->addWidget(page);
-        else
-            page->hide();
-    }
-
     connect(ui->dxNavBar1, &NavigationBar::linkClicked, this, &TPraticaForm::dxNavBar1LinkClick);
     connect(ui->dxNavBar1->analysisTree(), &AnalysisTree::focusedNodeChanged, this,
         &TPraticaForm::cxTreeListANALISIFocusedNodeChanged);
@@ -126,16 +118,128 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
     creaActionList1();
-    if (auto* properties = page<PropertiesPage>())
-        connect(properties->surfaceBox(), &PageButtonEdit::buttonClicked, this,
-            &TPraticaForm::cxDBButtonEditSUPERFICIEPropertiesButtonClick);
-
     // The page controls start on their first page, with the tabs of the two main ones hidden.
     ui->cxPageControlMAIN->setCurrentIndex(0);
-    if (auto* subjects = page<SubjectsPage>())
+}
+
+void TPraticaForm::preparePages()
+{
+    if (m_pagesPrepared)
+        return;
+    m_pagesPrepared = true;
+    if (m_pageFactory) {
+        // Pages given by the caller are all made at once.
+        const QList<CasePage*> made = m_pageFactory(this);
+        for (CasePage* page : made)
+            placePage(page);
+        return;
+    }
+    m_makers = casePageMakers();
+    m_made = QList<CasePage*>(m_makers.size(), nullptr);
+}
+
+CasePage* TPraticaForm::buildPage(qsizetype slot)
+{
+    if (CasePage* made = m_made.value(slot))
+        return made;
+    // Each page is made inside its tab sheet: polished once, where it lives, with the skin's
+    // style sheet (a page moved there after polishing would be styled again, widget by widget).
+    QWidget* sheet = tabSheet(ui->cxPageControlMAIN, m_makers[slot].tabSheet);
+    CasePage* page = m_makers[slot].make(sheet && sheet->layout() ? sheet : this);
+    m_made[slot] = page;
+    placePage(page);
+    return page;
+}
+
+void TPraticaForm::placePage(CasePage* page)
+{
+    QWidget* sheet = tabSheet(ui->cxPageControlMAIN, page->tabSheetName());
+    if (sheet && sheet->layout()) {
+        sheet->layout()->addWidget(page);
+        if (sheet->isVisible())
+            page->show();
+    } else {
+        page->hide();
+    }
+    m_pages.append(page);
+    wirePageButtons(page);
+    if (auto* subjects = qobject_cast<SubjectsPage*>(page))
         subjects->showNature(false);
-    if (auto* cadastral = page<CadastralDocumentsPage>())
+    if (auto* cadastral = qobject_cast<CadastralDocumentsPage*>(page))
         cadastral->setSubPageIndex(0);
+    if (!m_initialised)
+        return;
+    wirePage(page);
+    // The shared editor handlers reach the new page's editors too.
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, m_tables);
+    if (!m_loaded)
+        return;
+    page->bind(datasets());
+    applyPageRules(page);
+}
+
+void TPraticaForm::applyPageRules(CasePage* page)
+{
+    // What the field rules and the cursor refresh did while the page did not exist yet.
+    {
+        UpdatesPause pause(page);
+        page->updateDetailVisibility();
+    }
+    const auto current = [](dataset::DataSet* ds) { return ds->isActive() && !ds->isEmpty(); };
+    if (qobject_cast<PropertiesPage*>(page)) {
+        if (ClientDataSetDATI->isActive()) {
+            FieldIMMOBILELOCATOChange(ClientDataSetDATI->findField(u"IMMOBILELOCATO"_s));
+            FieldQUOTEUNIVOCHEChange(ClientDataSetDATI->findField(u"QUOTEUNIVOCHE"_s));
+        }
+        if (current(ClientDataSetIMMOBILI)) {
+            FieldCATASTOChange(ClientDataSetIMMOBILI->findField(u"CATASTO"_s));
+            FieldCALVALORECATASTALEChange(ClientDataSetIMMOBILI->findField(u"CALVALORECATASTALE"_s));
+        }
+    } else if (qobject_cast<DeedsPage*>(page)) {
+        if (current(ClientDataSetATTI))
+            FieldTIPOLOGIAChange(ClientDataSetATTI->findField(u"TIPOLOGIA"_s));
+    } else if (qobject_cast<ConclusionsPage*>(page)) {
+        FieldCHECKANALISIChange(nullptr);
+    } else if (auto* subjects = qobject_cast<SubjectsPage*>(page)) {
+        if (current(ClientDataSetSOGGETTI))
+            subjects->showNature(
+                casetexts::plainText(*ClientDataSetSOGGETTI, u"NATURA"_s) == u"PERSONA GIURIDICA"_s);
+    }
+    refreshFilesOf(page->tabSheetName());
+}
+
+void TPraticaForm::buildAllPages()
+{
+    preparePages();
+    for (qsizetype slot = 0; slot < m_made.size(); ++slot)
+        buildPage(slot);
+}
+
+CasePage* TPraticaForm::pageOfTabSheet(const QString& tabSheet) const
+{
+    auto* self = const_cast<TPraticaForm*>(this);
+    self->preparePages();
+    for (CasePage* p : m_pages) {
+        if (p->tabSheetName() == tabSheet)
+            return p;
+    }
+    for (qsizetype slot = 0; slot < m_makers.size(); ++slot) {
+        if (m_makers[slot].tabSheet == tabSheet)
+            return self->buildPage(slot);
+    }
+    return nullptr;
+}
+
+void TPraticaForm::setVisible(bool visible)
+{
+    // The page shown is made when the window first shows, inside the window where it lives: a
+    // case window moved into its MDI frame before that is cheap to move. The others are made
+    // when they are first shown or used.
+    if (visible) {
+        if (QWidget* sheet = ui->cxPageControlMAIN->currentWidget())
+            pageOfTabSheet(sheet->objectName());
+    }
+    CaseWindow::setVisible(visible);
 }
 
 TPraticaForm::~TPraticaForm()
@@ -216,7 +320,7 @@ SurveyImportTarget TPraticaForm::surveyImportTarget()
         if (!form)
             return;
         if (!attached) {
-            auto* properties = form->page<PropertiesPage>();
+            auto* properties = form->builtPage<PropertiesPage>();
             paused->emplace(properties ? properties->layoutControl() : nullptr);
             return;
         }
@@ -316,30 +420,38 @@ private:
 
 void TPraticaForm::InizializzaDocumento()
 {
-    // The dialogs of the boxes' buttons and the scanner buttons of the pages.
+    preparePages();
+    // The dialogs behind the pages' box buttons and the window's scanner session.
     if (!m_dialogCommands)
         m_dialogCommands = new CaseDialogCommands(*this);
-    m_dialogCommands->connectControls();
-    MethodsGenerali::ReferenceTables tables;
-    tables.comuni = m_context.COMUNI;
-    tables.uffici = m_context.UFFICI;
-    tables.taxCode = &DataSetTaxCodeCalculator::instance();
-    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, tables);
-    // The "Modifica avanzata" button of the long-text editors comes with the window's buttons.
-
-    if (auto* cadastral = page<CadastralDocumentsPage>()) {
-        connect(cadastral->subPages(), &QTabWidget::currentChanged, this,
-            &TPraticaForm::cxPageControlIPOCATASTALEChange, Qt::UniqueConnection);
-    }
-    if (auto* subjects = page<SubjectsPage>()) {
-        connect(subjects->natureBox(), &QComboBox::currentTextChanged, this,
-            [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
-    }
-    if (auto* properties = page<PropertiesPage>())
-        new SurveyDrop(this, properties->grid());
-    wireFileTargets();
+    m_tables.comuni = m_context.COMUNI;
+    m_tables.uffici = m_context.UFFICI;
+    m_tables.taxCode = &DataSetTaxCodeCalculator::instance();
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::All, m_tables);
+    m_initialised = true;
+    for (CasePage* page : QList<CasePage*>(m_pages))
+        wirePage(page);
+    // The page control follows each page's first showing: the page is made then.
+    connect(ui->cxPageControlMAIN, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (QWidget* sheet = ui->cxPageControlMAIN->widget(index))
+            pageOfTabSheet(sheet->objectName());
+    });
     ui->dxNavBar1->selectLink(cc::dxNavBar1ItemDATIGENERALI);
     ApriTutto();
+}
+
+void TPraticaForm::wirePage(CasePage* page)
+{
+    if (auto* cadastral = qobject_cast<CadastralDocumentsPage*>(page)) {
+        connect(cadastral->subPages(), &QTabWidget::currentChanged, this,
+            &TPraticaForm::cxPageControlIPOCATASTALEChange, Qt::UniqueConnection);
+    } else if (auto* subjects = qobject_cast<SubjectsPage*>(page)) {
+        connect(subjects->natureBox(), &QComboBox::currentTextChanged, this,
+            [this] { ClientDataSetAfterScroll(ClientDataSetSOGGETTI); });
+    } else if (auto* properties = qobject_cast<PropertiesPage*>(page)) {
+        new SurveyDrop(this, properties->grid());
+    }
+    wireFileTargets(page);
 }
 
 void TPraticaForm::ApriTutto()
@@ -384,6 +496,9 @@ void TPraticaForm::ApriTutto()
         const PraticaDatasets bound = datasets();
         for (CasePage* page : std::as_const(m_pages))
             page->bind(bound);
+        // Pages made before the load get what their rules show now.
+        for (CasePage* page : QList<CasePage*>(m_pages))
+            applyPageRules(page);
     }
     for (const casenav::ListInfo& l : casenav::lists())
         updateDetailGroup(QString::fromLatin1(l.key));
@@ -578,7 +693,7 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
     if (currentTabSheet() != QLatin1String(info->tabSheet))
         return;
     if (key == u"SOGGETTI"_s) {
-        if (auto* subjects = page<SubjectsPage>())
+        if (auto* subjects = builtPage<SubjectsPage>())
             subjects->showNature(casetexts::plainText(*dataSet, u"NATURA"_s) == u"PERSONA GIURIDICA"_s);
     } else if (key == u"IMMOBILI"_s) {
         FieldCATASTOChange(dataSet->findField(u"CATASTO"_s));
@@ -596,7 +711,7 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
 
 void TPraticaForm::AggiornaImmagineDocFoto()
 {
-    auto* photos = page<PhotoDocumentationPage>();
+    auto* photos = builtPage<PhotoDocumentationPage>();
     if (!photos)
         return;
     QString path;
@@ -633,7 +748,7 @@ void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::Data
 
 void TPraticaForm::AggiornaRegistroDocumenti()
 {
-    auto* view = findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI);
+    QAbstractItemView* view = fileListOf(caseattachments::kRegisterTabSheet);
     auto* model = view ? qobject_cast<QStandardItemModel*>(view->model()) : nullptr;
     if (!model)
         return;
@@ -681,7 +796,7 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
     }
 
     AnalysisTree* tree = ui->dxNavBar1->analysisTree();
-    ConclusionsPage* conclusions = page<ConclusionsPage>();
+    ConclusionsPage* conclusions = builtPage<ConclusionsPage>();
     qint64 totalCents = 0;
     for (const analysis::Analysis& a : analysis::analyses()) {
         const dataset::Field* completion = dati->findField(a.completionField());
@@ -703,31 +818,31 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
 
 void TPraticaForm::FieldIMMOBILELOCATOChange(dataset::Field* field)
 {
-    if (auto* properties = page<PropertiesPage>())
+    if (auto* properties = builtPage<PropertiesPage>())
         properties->setLeased(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldQUOTEUNIVOCHEChange(dataset::Field* field)
 {
-    if (auto* properties = page<PropertiesPage>())
+    if (auto* properties = builtPage<PropertiesPage>())
         properties->setCaseLevelQuotas(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldCATASTOChange(dataset::Field* field)
 {
-    if (auto* properties = page<PropertiesPage>(); properties && field)
+    if (auto* properties = builtPage<PropertiesPage>(); properties && field)
         properties->showRegister(field->asString());
 }
 
 void TPraticaForm::FieldCALVALORECATASTALEChange(dataset::Field* field)
 {
-    if (auto* properties = page<PropertiesPage>())
+    if (auto* properties = builtPage<PropertiesPage>())
         properties->setCadastralValueCalculated(field && field->asBoolean());
 }
 
 void TPraticaForm::FieldTIPOLOGIAChange(dataset::Field* field)
 {
-    if (auto* deeds = page<DeedsPage>(); deeds && field)
+    if (auto* deeds = builtPage<DeedsPage>(); deeds && field)
         deeds->showDeedType(field->asString());
 }
 
@@ -735,6 +850,7 @@ void TPraticaForm::FieldTIPOLOGIAChange(dataset::Field* field)
 
 void TPraticaForm::showPage(const QString& tabSheet)
 {
+    pageOfTabSheet(tabSheet);
     if (QWidget* sheet = ::tabSheet(ui->cxPageControlMAIN, tabSheet))
         ui->cxPageControlMAIN->setCurrentWidget(sheet);
     const casenav::PageInfo* info = casenav::pageInfo(tabSheet);
@@ -742,13 +858,23 @@ void TPraticaForm::showPage(const QString& tabSheet)
         updateDetailGroup(QString::fromLatin1(info->listDataSet));
 }
 
+CasePage* TPraticaForm::shownPage() const
+{
+    return pageOfTabSheet(currentTabSheet());
+}
+
 CasePage* TPraticaForm::pageOfList(const dataset::DataSet* dataSet) const
 {
+    if (!dataSet)
+        return nullptr;
     for (CasePage* p : m_pages) {
-        if (dataSet && p->listDataSet() == dataSet)
+        if (p->listDataSet() == dataSet)
             return p;
     }
-    return nullptr;
+    // A page not made yet: the page of the dataset's list.
+    const casenav::ListInfo* info = casenav::listInfo(casenav::keyOf(datasets(), dataSet));
+    CasePage* made = info ? pageOfTabSheet(QString::fromLatin1(info->tabSheet)) : nullptr;
+    return made && made->listDataSet() == dataSet ? made : nullptr;
 }
 
 void TPraticaForm::selectCurrentRow(const dataset::DataSet* dataSet)
@@ -765,7 +891,7 @@ void TPraticaForm::selectCurrentRow(const dataset::DataSet* dataSet)
 
 int TPraticaForm::cadastralSubPageShown() const
 {
-    const auto* cadastral = page<CadastralDocumentsPage>();
+    const auto* cadastral = builtPage<CadastralDocumentsPage>();
     return cadastral ? qBound(0, cadastral->subPageIndex(), 3) : 0;
 }
 

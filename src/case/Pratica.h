@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "case/CasePages.h"
 #include "case/core/CaseAttachments.h"
 #include "case/core/PraticaDatasets.h"
 #include "frame/CaseContext.h"
 #include "frame/CaseWindow.h"
+#include "frame/MethodsGenerali.h"
 #include "frame/SurveyImportTarget.h"
 #include "platform/dataset/DataSet.h"
 
@@ -19,8 +21,10 @@ class ActionShortcutScope;
 class CaseDialogCommands;
 class QAbstractItemView;
 class CasePage;
+struct PageCommand;
 class NavigationBar;
 class QAction;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -225,16 +229,40 @@ public:
     QStackedWidget* pageControl() const;
     /// The objectName of the tab sheet shown.
     QString currentTabSheet() const;
-    QList<CasePage*> pages() const { return m_pages; }
-    /// The window's page of class \a P, or nullptr (a window built with other pages).
+    /// Every page of the window, each made now if it was not yet (a page is made when it is
+    /// first shown or used).
+    QList<CasePage*> pages() const
+    {
+        const_cast<TPraticaForm*>(this)->buildAllPages();
+        return m_pages;
+    }
+    /// The window's page of class \a P, made now if it was not yet, or nullptr (a window built
+    /// with other pages).
     template <class P> P* page() const
     {
+        if (P* made = builtPage<P>())
+            return made;
+        auto* self = const_cast<TPraticaForm*>(this);
+        for (qsizetype slot = 0; slot < m_makers.size(); ++slot) {
+            if (!m_made[slot] && m_makers[slot].pageClass->inherits(&P::staticMetaObject))
+                return qobject_cast<P*>(self->buildPage(slot));
+        }
+        return nullptr;
+    }
+    /// The window's page of class \a P if it is made already, else nullptr.
+    template <class P> P* builtPage() const
+    {
+        const_cast<TPraticaForm*>(this)->preparePages();
         for (CasePage* p : m_pages) {
             if (auto* found = qobject_cast<P*>(p))
                 return found;
         }
         return nullptr;
     }
+    /// The page of the tab sheet \a tabSheet, made now if it was not yet, or nullptr.
+    CasePage* pageOfTabSheet(const QString& tabSheet) const;
+    /// The page in the tab sheet shown, or nullptr.
+    CasePage* shownPage() const;
     /// The page whose list is \a dataSet, or nullptr.
     CasePage* pageOfList(const dataset::DataSet* dataSet) const;
     bool isLoaded() const { return m_loaded; }
@@ -247,6 +275,7 @@ public:
     /// The commands of the boxes' buttons and of the scanner buttons (null before
     /// InizializzaDocumento()).
     CaseDialogCommands* dialogCommands() const { return m_dialogCommands; }
+    void setVisible(bool visible) override;
 
 public slots:
     /// The cadastral sub-page \a index (0 to 3) was chosen.
@@ -276,15 +305,39 @@ private:
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
     caseattachments::CaseFileCommands fileCommands() const;
-    void wireFileTargets();
+    void wireFileTargets(CasePage* page);
+    /// Connects \a page to the window's handlers (at initialisation, or when it is made later).
+    void wirePage(CasePage* page);
+    void preparePages();
+    CasePage* buildPage(qsizetype slot);
+    void placePage(CasePage* page);
+    void buildAllPages();
+    /// Gives a page made after the load what the field rules and the cursor refresh show.
+    void applyPageRules(CasePage* page);
+    /// Gives the buttons inside \a page their commands (PraticaPulsanti.cpp).
+    void wirePageButtons(CasePage* page);
+    /// Runs the command of a page's button.
+    void runPageCommand(const PageCommand& command);
+    /// The long-text editor on \a field of the current record of \a dataSet (a case file's key),
+    /// storing a changed text.
+    void modificaTestoCampo(const QString& dataSet, const QString& field, const QString& title);
+    /// The attachment list of the page \a tabSheet (the register's list on its page), or null.
+    QAbstractItemView* fileListOf(const QString& tabSheet) const;
     void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
+
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;
     QTimer* TimerNASCONDI = nullptr;
     CaseContext m_context;
+    PageFactory m_pageFactory;
+    bool m_pagesPrepared = false;
+    bool m_initialised = false;
+    QList<CasePageMaker> m_makers;
+    QList<CasePage*> m_made; ///< one slot per maker, null until the page is made
+    MethodsGenerali::ReferenceTables m_tables;
     QSet<dataset::DataSet*> m_wired;
     QList<bool> m_frozen;
     QPointer<QWidget> m_dropMaster;
@@ -293,4 +346,5 @@ private:
     bool m_shown = false;
     ActionShortcutScope* m_shortcutScope = nullptr;
     CaseDialogCommands* m_dialogCommands = nullptr;
+    QMenu* PopupMenuMEMO = nullptr;
 };

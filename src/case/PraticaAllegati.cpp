@@ -2,8 +2,11 @@
 // drops of files on its pages, opening attachments and the documents folder, the document
 // register and the print-size fitting of every photograph.
 
+#include "case/CasePage.h"
 #include "case/PageFileList.h"
+#include "case/PhotoDocumentationPage.h"
 #include "case/Pratica.h"
+#include "case/RegisterPage.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseAttachments.h"
 #include "case/core/CaseControlNames.h"
@@ -137,51 +140,50 @@ caseattachments::CaseFileCommands TPraticaForm::fileCommands() const
     return caseattachments::CaseFileCommands(datasets(), cArchivioPath);
 }
 
-void TPraticaForm::wireFileTargets()
+void TPraticaForm::wireFileTargets(CasePage* page)
 {
-    // An empty name would find any widget.
-    const auto named
-        = [this](const QString& name) { return name.isEmpty() ? nullptr : findChild<QWidget*>(name); };
     QList<QWidget*> targets;
-    for (const recordediting::CaseListInfo& info : recordediting::caseLists()) {
-        if (!caseattachments::ownerPageOf(info.tabSheet))
-            continue;
-        if (info.list != CaseList::Soggetti)
-            targets << named(info.grid);
-        targets << named(info.attachmentGrid);
-        const bool analysis = info.list == CaseList::Strutturale || info.list == CaseList::Sicurezza
-            || info.list == CaseList::Ambiente || info.list == CaseList::Manutenzione;
-        auto* list = qobject_cast<QAbstractItemView*>(named(info.attachmentGrid));
+    const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(page->tabSheetName());
+    if (info && caseattachments::ownerPageOf(info->tabSheet)) {
+        if (info->list != CaseList::Soggetti)
+            targets << page->listView();
+        auto* list = info->attachmentGrid.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(page->detailDropTarget());
+        targets << list;
+        const bool analysis = info->list == CaseList::Strutturale || info->list == CaseList::Sicurezza
+            || info->list == CaseList::Ambiente || info->list == CaseList::Manutenzione;
         if (list && !analysis) {
             // The attachment lists but the analyses' open their file on a double click.
             connect(list, &QAbstractItemView::doubleClicked, this,
                 [this, list] { cxGridIPOALLEGATITableView1DblClick(list); });
         }
     }
-    QWidget* photo = findChild<QWidget*>(cc::cxImageDOCFOTO);
-    // The photograph takes the focus, on which the append and delete commands act on it.
-    if (photo)
-        photo->setFocusPolicy(Qt::StrongFocus);
-    targets << photo << findChild<QWidget*>(cc::cxGridREGISTRODOCUMENTI);
+    if (auto* photos = qobject_cast<PhotoDocumentationPage*>(page)) {
+        // The photograph takes the focus, on which the append and delete commands act on it.
+        photos->photo()->setFocusPolicy(Qt::StrongFocus);
+        targets << photos->photo();
+    }
+    if (auto* documents = qobject_cast<RegisterPage*>(page)) {
+        PageFileList* reg = documents->fileList();
+        targets << reg;
+        connect(reg, &QAbstractItemView::doubleClicked, this, [this, reg] { cxGridIPOALLEGATITableView1DblClick(reg); });
+    }
     for (QWidget* target : std::as_const(targets)) {
         if (target)
             new AttachmentDrop(this, target);
     }
-    if (auto* reg = findChild<QAbstractItemView*>(cc::cxGridREGISTRODOCUMENTI))
-        connect(reg, &QAbstractItemView::doubleClicked, this,
-            [this, reg] { cxGridIPOALLEGATITableView1DblClick(reg); });
-    for (const char* name : { "cxButtonSOGRISORSE", "cxButtonIPORISORSE", "cxButtonURBRISORSE",
-             "cxButtonATTRISORSE", "cxButtonCERRISORSE", "cxButtonALTRISORSE", "cxButtonSOPRISORSE",
-             "cxButtonSTRRISORSE", "cxButtonSICRISORSE", "cxButtonANARISORSE", "cxButtonMANRISORSE" }) {
-        if (auto* button = findChild<QPushButton*>(QLatin1String(name)))
-            connect(button, &QPushButton::clicked, this, &TPraticaForm::cxButtonIPORISORSEClick);
+}
+
+QAbstractItemView* TPraticaForm::fileListOf(const QString& tabSheet) const
+{
+    if (tabSheet == caseattachments::kRegisterTabSheet) {
+        const auto* documents = page<RegisterPage>();
+        return documents ? documents->fileList() : nullptr;
     }
-    // The cover picture's buttons run the append and delete commands, which take the picture on
-    // the print-options page whatever has the focus.
-    if (auto* add = findChild<QPushButton*>(u"cxButtonADD"_s))
-        connect(add, &QPushButton::clicked, this, [this] { ActionAppendiExecute(nullptr); });
-    if (auto* del = findChild<QPushButton*>(u"cxButtonDEL"_s))
-        connect(del, &QPushButton::clicked, this, [this] { ActionEliminaExecute(nullptr); });
+    const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(tabSheet);
+    if (!info || info->attachmentGrid.isEmpty())
+        return nullptr;
+    const CasePage* owner = pageOfList(recordediting::listDataSet(datasets(), info->list));
+    return owner ? qobject_cast<QAbstractItemView*>(owner->detailDropTarget()) : nullptr;
 }
 
 bool TPraticaForm::acceptsFileDrop(const QWidget* target) const
@@ -195,19 +197,19 @@ void TPraticaForm::DMTextTargetALLEGATIDETAILDrop(QWidget* target, const QString
     const DropPlace place = target == m_dropMaster ? DropPlace::RecordList : DropPlace::Detail;
     const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(page);
     int tag = 0;
-    if (info && place == DropPlace::RecordList) {
-        if (QWidget* grid = findChild<QWidget*>(info->grid)) {
-            grid->setFocus();
-            tag = grid->property(cc::kTagProperty).toInt();
-        }
+    const CasePage* owner = info ? pageOfList(recordediting::listDataSet(datasets(), info->list)) : nullptr;
+    QAbstractItemView* grid = owner && place == DropPlace::RecordList ? owner->listView() : nullptr;
+    if (grid) {
+        grid->setFocus();
+        tag = grid->property(cc::kTagProperty).toInt();
     }
     const caseattachments::Outcome outcome = fileCommands().drop(page, place, files, tag);
     if (outcome.folderChanged)
         markWorkFolderChanged();
     if (files.isEmpty())
         return;
-    if (info && place == DropPlace::RecordList)
-        MethodsGenerali::SelezionaRigaCorrente(findChild<QAbstractItemView*>(info->grid));
+    if (grid)
+        MethodsGenerali::SelezionaRigaCorrente(grid);
     refreshFilesOf(page);
 }
 
@@ -278,13 +280,7 @@ void TPraticaForm::ActionEliminaFile()
     if (page == QLatin1String(cc::cxTabSheetDOCUMENTAZIONEFOTO)) {
         outcome = commands.eliminaFoto();
     } else {
-        const recordediting::CaseListInfo* info = recordediting::listOfTabSheet(page);
-        const QString listName = page == caseattachments::kRegisterTabSheet
-            ? QString::fromLatin1(cc::cxGridREGISTRODOCUMENTI)
-            : info ? info->attachmentGrid
-                   : QString();
-        const QString file
-            = listName.isEmpty() ? QString() : focusedFile(findChild<QAbstractItemView*>(listName));
+        const QString file = focusedFile(fileListOf(page));
         if (!file.isEmpty())
             outcome = commands.eliminaFile(file);
     }

@@ -165,37 +165,25 @@ bool editFocusedText(int which)
     return false;
 }
 
-/// The name of the long-text box with the focus (the focused widget or one of its parents), or
-/// an empty text.
-QString focusedTextBox()
-{
-    static const QStringList boxes {
-        QLatin1String(casetextfields::cxDBMemoNOTEIPO),
-        QLatin1String(casetextfields::cxDBMemoNOTEURB),
-        QLatin1String(casetextfields::cxDBMemoNOTECER),
-        QLatin1String(casetextfields::cxDBMemoNOTESTR),
-        QLatin1String(casetextfields::cxDBMemoNOTESIC),
-        QLatin1String(casetextfields::cxDBMemoNOTEAMB),
-        QLatin1String(casetextfields::cxDBMemoNOTEMAN),
-        QLatin1String(casetextfields::cxDBMemoNOTESOPRALLUOGO),
-        QLatin1String(casetextfields::cxDBMemoNOTEVINCOLO),
-        QLatin1String(casetextfields::cxDBMemoSERVITUDESCRIZIONE),
-        QLatin1String(casetextfields::cxDBMemoSERVITUMANUTENZIONE),
-        QLatin1String(casetextfields::cxDBMemoNOTE),
-        QLatin1String(casetextfields::cxDBMemoNOTEALT),
-    };
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (boxes.contains(w->objectName()))
-            return w->objectName();
-    }
-    return {};
-}
-
 /// True when the focus is on \a widget or inside it.
 bool hasFocusIn(const QWidget* widget)
 {
     const QWidget* focus = QApplication::focusWidget();
     return widget && focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
+/// The name of the long-text box of \a page that has the focus (the focused widget or one of its
+/// parents), or an empty text.
+QString focusedTextBox(const CasePage* page)
+{
+    if (!page)
+        return {};
+    const QList<QWidget*> boxes = page->textBoxes();
+    for (QWidget* box : boxes) {
+        if (hasFocusIn(box))
+            return box->objectName();
+    }
+    return {};
 }
 
 QString keyOf(const CaseListInfo& info) { return info.dataSetName.mid(int(qstrlen("ClientDataSet"))); }
@@ -492,20 +480,23 @@ void TPraticaForm::ActionVISUALIZZAEDITORExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const auto text
-        = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(), cadastralSubPageShown());
-    if (!text)
-        return;
-    dataset::DataSet* ds = datasets().byName(text->dataSet);
+        = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(shownPage()), cadastralSubPageShown());
+    if (text)
+        modificaTestoCampo(text->dataSet, text->field, text->title);
+}
+
+void TPraticaForm::modificaTestoCampo(const QString& dataSet, const QString& field, const QString& title)
+{
+    dataset::DataSet* ds = datasets().byName(dataSet);
     if (!ds || !ds->isActive())
         return;
     // What is being typed in the box belongs to the text the editor opens on.
     Routine::RegistraModifiche(*ds);
-    casetextfields::ModificaTestoCampo(
-        *ds, text->field, text->title, [this](const QString& title, const QString& old) {
-            QString result;
-            MostraVelEditor(title, old, true, result, this);
-            return result;
-        });
+    casetextfields::ModificaTestoCampo(*ds, field, title, [this](const QString& caption, const QString& old) {
+        QString result;
+        MostraVelEditor(caption, old, true, result, this);
+        return result;
+    });
 }
 
 void TPraticaForm::ActionRinominaExecute(QObject* Sender)

@@ -5,6 +5,13 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_PrintOptionsPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+
 PrintOptionsPage::PrintOptionsPage(QWidget* parent)
     : CasePage(parent)
     , ui(std::make_unique<Ui::PrintOptionsPage>())
@@ -22,3 +29,17 @@ QString PrintOptionsPage::tabSheetName() const
 }
 
 void PrintOptionsPage::bind(const PraticaDatasets& datasets) { m_binder->bind(datasets); }
+
+QPushButton* PrintOptionsPage::addPictureButton() const { return ui->cxButtonADD; }
+QPushButton* PrintOptionsPage::deletePictureButton() const { return ui->cxButtonDEL; }
+QPushButton* PrintOptionsPage::viewPictureButton() const { return ui->cxButtonVIEW; }
+
+QList<PageCommand> PrintOptionsPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    return {
+        { Kind::PictureAppend, ui->cxButtonADD },
+        { Kind::PictureDelete, ui->cxButtonDEL },
+        { Kind::PictureView, ui->cxButtonVIEW },
+    };
+}

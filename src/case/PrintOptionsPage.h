@@ -5,6 +5,7 @@
 #include <memory>
 
 class PageBinder;
+class QPushButton;
 
 namespace Ui {
 class PrintOptionsPage;
@@ -26,6 +27,11 @@ public:
     void bind(const PraticaDatasets& datasets) override;
 
     PageBinder* binder() const { return m_binder; }
+    /// The cover picture's buttons: insert, delete and view.
+    QPushButton* addPictureButton() const;
+    QPushButton* deletePictureButton() const;
+    QPushButton* viewPictureButton() const;
+    QList<PageCommand> commands() const override;
 
 private:
     std::unique_ptr<Ui::PrintOptionsPage> ui;

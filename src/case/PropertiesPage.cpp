@@ -7,7 +7,16 @@
 #include "platform/dataset/DataSet.h"
 #include "ui_PropertiesPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+#include "case/core/CaseTextFields.h"
+
 #include <QLabel>
+#include <QStyle>
 
 PropertiesPage::PropertiesPage(QWidget* parent)
     : GridDetailPage(parent)
@@ -97,4 +106,27 @@ void PropertiesPage::setCadastralValueCalculated(bool calculated)
         palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
     }
     box->setPalette(palette);
+    // The skin's style sheet paints the boxes' background over the palette; its rule for
+    // calculated values gives the tint, once the box is polished again.
+    box->setProperty("calculatedValue", calculated);
+    box->style()->unpolish(box);
+    box->style()->polish(box);
+    box->update();
+}
+
+QList<PageCommand> PropertiesPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    return {
+        { Kind::Operations, ui->dxLayoutControlIMMOBILIGroupGRID->headerButtons().value(0) },
+        { Kind::CaseQuotas, ui->cxDBButtonEditIMMOBILIQUOTETESTO->button(0) },
+        { Kind::AdvancedEdit, ui->cxDBBlobEditDESCRIZIONE->ensureAdvancedEditButton(), ui->cxDBBlobEditDESCRIZIONE,
+            QStringLiteral("DATI"), QStringLiteral("IMMOBILIDESCRIZIONECONFINI"),
+            casetextfields::advancedEditTitle(ui->cxDBBlobEditDESCRIZIONE->objectName()) },
+        { Kind::Surface, ui->cxDBButtonEditDATI_SUPERFICIE->button(0) },
+        { Kind::JoinedParcels, ui->cxDBButtonEditGRAFFATI->button(0) },
+        { Kind::PlanningZone, ui->cxDBButtonEditZONAURBANISTICA->button(0) },
+        { Kind::UsufructuaryAge, ui->cxDBButtonEditETA->button(0) },
+        { Kind::PropertyQuotas, ui->cxDBButtonEditQUOTE->button(0) },
+    };
 }

@@ -32,6 +32,7 @@ public:
 
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
+    QList<PageCommand> commands() const override;
 
     /// \name Field rules
     ///@{

@@ -5,6 +5,13 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_RegisterPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+
 RegisterPage::RegisterPage(QWidget* parent)
     : CasePage(parent)
     , ui(std::make_unique<Ui::RegisterPage>())
@@ -20,3 +27,10 @@ QString RegisterPage::tabSheetName() const { return QString::fromLatin1(casecont
 void RegisterPage::bind(const PraticaDatasets&) { }
 
 PageFileList* RegisterPage::fileList() const { return ui->cxGridREGISTRODOCUMENTI; }
+
+QPushButton* RegisterPage::scannerButton() const { return ui->cxButtonREGISTROSCANNER; }
+
+QList<PageCommand> RegisterPage::commands() const
+{
+    return { { PageCommand::Kind::Scanner, ui->cxButtonREGISTROSCANNER } };
+}

@@ -5,6 +5,7 @@
 #include <memory>
 
 class PageFileList;
+class QPushButton;
 
 namespace Ui {
 class RegisterPage;
@@ -26,6 +27,8 @@ public:
     void bind(const PraticaDatasets& datasets) override;
 
     PageFileList* fileList() const;
+    QPushButton* scannerButton() const;
+    QList<PageCommand> commands() const override;
 
 private:
     std::unique_ptr<Ui::RegisterPage> ui;

@@ -5,6 +5,14 @@
 #include "case/core/PraticaDatasets.h"
 #include "ui_SubjectsPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+#include "case/core/CaseTextFields.h"
+
 #include <QStackedWidget>
 
 SubjectsPage::SubjectsPage(QWidget* parent)
@@ -43,3 +51,29 @@ QWidget* SubjectsPage::layoutControl() const { return ui->dxLayoutControlSOGGETT
 QComboBox* SubjectsPage::natureBox() const { return ui->cxDBComboBoxNATURA; }
 
 QStackedWidget* SubjectsPage::detailSubPages() const { return ui->cxPageControlDETTAGLIOSOGGETTO; }
+
+QPushButton* SubjectsPage::folderButton() const { return ui->cxButtonSOGRISORSE; }
+
+QPushButton* SubjectsPage::scannerButton() const { return ui->cxButtonSOGSCANNER; }
+
+QList<PageCommand> SubjectsPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    QList<PageCommand> commands {
+        { Kind::Operations, ui->dxLayoutControlSOGGETTIGroupGRID->headerButtons().value(0), ui->cxGridSOGGETTI },
+        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOCCCF->button(0), nullptr, QStringLiteral("SOGGETTI") },
+        { Kind::DocumentsFolder, ui->cxButtonSOGRISORSE },
+        { Kind::Scanner, ui->cxButtonSOGSCANNER },
+    };
+    const std::pair<PageMemoEdit*, const char*> longTexts[] = {
+        { ui->cxDBBlobEditLEGALI1, "LEGALI" },
+        { ui->cxDBBlobEditNOTEPF, "NOTE" },
+        { ui->cxDBBlobEditLEGALI, "LEGALI" },
+        { ui->cxDBBlobEditNOTEPG, "NOTE" },
+    };
+    for (const auto& [box, field] : longTexts) {
+        commands.append({ Kind::AdvancedEdit, box->ensureAdvancedEditButton(), box, QStringLiteral("SOGGETTI"),
+            QString::fromLatin1(field), casetextfields::advancedEditTitle(box->objectName()) });
+    }
+    return commands;
+}

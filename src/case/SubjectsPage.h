@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QPushButton;
 class QStackedWidget;
 
 namespace Ui {
@@ -28,6 +29,7 @@ public:
     QString tabSheetName() const override;
     void bind(const PraticaDatasets& datasets) override;
     QWidget* detailDropTarget() const override;
+    QList<PageCommand> commands() const override;
 
     /// Shows the sub-page of a legal person (`NATURA` "PERSONA GIURIDICA") or of a natural one.
     void showNature(bool legalPerson);
@@ -36,6 +38,9 @@ public:
     /// The nature box `cxDBComboBoxNATURA`.
     QComboBox* natureBox() const;
     QStackedWidget* detailSubPages() const;
+    /// The attachment group's buttons: the documents folder and the scanner.
+    QPushButton* folderButton() const;
+    QPushButton* scannerButton() const;
 
 private:
     std::unique_ptr<Ui::SubjectsPage> ui;

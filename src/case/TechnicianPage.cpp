@@ -5,6 +5,13 @@
 #include "case/core/CaseControlNames.h"
 #include "ui_TechnicianPage.h"
 
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
+#include "case/PageMemoEdit.h"
+
 TechnicianPage::TechnicianPage(QWidget* parent)
     : CasePage(parent)
     , ui(std::make_unique<Ui::TechnicianPage>())
@@ -19,3 +26,12 @@ TechnicianPage::~TechnicianPage() = default;
 QString TechnicianPage::tabSheetName() const { return QString::fromLatin1(casecontrols::cxTabSheetTECNICO); }
 
 void TechnicianPage::bind(const PraticaDatasets& datasets) { m_binder->bind(datasets); }
+
+QList<PageCommand> TechnicianPage::commands() const
+{
+    using Kind = PageCommand::Kind;
+    return {
+        { Kind::Operations, ui->dxLayoutControlPROFESSIONISTAGroupDATI->headerButtons().value(0) },
+        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOC->button(0), nullptr, QStringLiteral("PROFESSIONISTA") },
+    };
+}

@@ -26,6 +26,7 @@ public:
     void bind(const PraticaDatasets& datasets) override;
 
     PageBinder* binder() const { return m_binder; }
+    QList<PageCommand> commands() const override;
 
 private:
     std::unique_ptr<Ui::TechnicianPage> ui;

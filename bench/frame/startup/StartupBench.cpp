@@ -9,6 +9,23 @@
 // exit, which adds the tear-down of the window and its data. The goal is a ratio of at most 2.
 // Google Benchmark also times the two windows inside one process (application object made once),
 // which shows the program's own share without the cost of starting a Qt process.
+//
+// Opening a document at start: the program started with a case document of 100 properties on
+// its command line, from launch to the first idle pass of the event loop once the case window is
+// open and shown, against the same program started without a document, to its idle main window.
+// Both sides are the same executable through the same composition root, started the same way;
+// the launches alternate and each pair gives one ratio, printed as min/median/max (goal: at most
+// 2). The document side includes the main window's wait before it opens a command-line document.
+
+#include "app/Composition.h"
+#include "frame/CaseWindow.h"
+#include "frame/Main.h"
+#include "frame/RoutineMessaggi.h"
+#include "frame/core/FolderSettings.h"
+#include "frame/core/PraticaVuota.h"
+#include "frame/core/RoutFile.h"
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/DataPacket.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,18 +38,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
-
-#include "frame/Main.h"
-#include "frame/RoutineMessaggi.h"
-#include "frame/core/FolderSettings.h"
 
 static void initResources() { Q_INIT_RESOURCE(Ardevo); }
 
@@ -92,8 +103,9 @@ void quitAtIdle()
     QCoreApplication::quit();
 }
 
-// The child: what the program's main routine does, then an exit once the window is idle.
-int runChild(int argc, char** argv, bool program)
+// The child: what the program's main routine does, then an exit once the window is idle; with
+// \a document, once the case window of the document is open and idle.
+int runChild(int argc, char** argv, bool program, bool composed = false, const QString& document = {})
 {
     QApplication app(argc, argv);
     if (!program) {
@@ -115,12 +127,82 @@ int runChild(int argc, char** argv, bool program)
         QApplication::installTranslator(&qtTranslator);
     InizializzaFormatSettings();
     installaMessaggiQt();
+    if (composed) {
+        const std::unique_ptr<TMainForm> form
+            = composition::createMainWindow(document.isEmpty() ? QStringList() : QStringList { document });
+        form->show();
+        if (form->applicazioneTerminata())
+            return 1;
+        if (document.isEmpty()) {
+            QTimer::singleShot(0, &app, &quitAtIdle);
+        } else {
+            // The open is synchronous once it starts: the first pass after the window exists.
+            auto* poll = new QTimer(&app);
+            QObject::connect(poll, &QTimer::timeout, &app, [&form, poll] {
+                CaseWindow* open = form->casoAttivo();
+                if (!open || !open->isVisible())
+                    return;
+                poll->stop();
+                QTimer::singleShot(0, qApp, &quitAtIdle);
+            });
+            poll->start(1);
+        }
+        return QApplication::exec();
+    }
     TMainForm form;
     form.show();
     if (form.applicazioneTerminata())
         return 1;
     QTimer::singleShot(0, &app, &quitAtIdle);
     return QApplication::exec();
+}
+
+// A case document with \a properties properties, written into \a root.
+QString makeDocument(const QString& root, int properties)
+{
+    const QString folder = root + QStringLiteral("/case");
+    QDir().mkpath(folder);
+    if (!CreaPraticaVuota(folder, dataset::DataPacket {}))
+        std::abort();
+    dataset::DataPacket immobili = emptyCasePacket(*caseschema::findCaseFile("IMMOBILI.XML"));
+    for (int i = 1; i <= properties; ++i) {
+        QVariantList row(immobili.fields.size());
+        for (qsizetype f = 0; f < immobili.fields.size(); ++f) {
+            const auto& def = immobili.fields[f];
+            if (def.name == QLatin1String("ORDINE") || def.name == QLatin1String("IDUNICO"))
+                row[f] = i;
+            else if (def.name == QLatin1String("CATASTO"))
+                row[f] = QStringLiteral("CF");
+            else if (def.type == dataset::FieldType::WideString)
+                row[f] = QStringLiteral("Mappale %1").arg(i).left(def.size);
+            else if (def.type == dataset::FieldType::Bcd)
+                row[f] = 1234.5 + i;
+        }
+        immobili.rows.append(row);
+    }
+    immobili.autoIncValue = properties + 1;
+    dataset::savePacketFile(
+        folder + QStringLiteral("/IMMOBILI.XML"), immobili, dataset::PacketFormat::XmlPlain);
+    const QString document = root + QStringLiteral("/Cento immobili.KR6");
+    if (!SalvaDocumento(folder, document))
+        std::abort();
+    return document;
+}
+
+// One launch of \a mode (with its arguments): launch to idle, in milliseconds.
+double launchToIdle(const QString& self, const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 start = monotonicNs();
+    child.start(self, arguments);
+    child.waitForFinished(-1);
+    const qint64 idle = child.readAllStandardOutput().trimmed().toLongLong();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || idle <= start) {
+        std::fprintf(stderr, "child %s failed (%d)\n", qPrintable(arguments.join(u' ')), child.exitCode());
+        std::exit(1);
+    }
+    return (idle - start) / 1e6;
 }
 
 struct Launches
@@ -167,6 +249,10 @@ int main(int argc, char** argv)
         return runChild(argc, argv, true);
     if (argc == 2 && std::strcmp(argv[1], "--child-empty") == 0)
         return runChild(argc, argv, false);
+    if (argc == 2 && std::strcmp(argv[1], "--child-composed") == 0)
+        return runChild(argc, argv, true, true);
+    if (argc == 3 && std::strcmp(argv[1], "--child-document") == 0)
+        return runChild(2, argv, true, true, QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
@@ -185,6 +271,30 @@ int main(int argc, char** argv)
             program.toIdleMs, empty.toIdleMs, program.toIdleMs / empty.toIdleMs);
         std::printf("launch to exit: program %.1f ms, empty Qt main window %.1f ms, ratio %.2f\n",
             program.toExitMs, empty.toExitMs, program.toExitMs / empty.toExitMs);
+
+        QTemporaryDir documents;
+        const QString document = makeDocument(documents.path(), 100);
+        std::vector<double> withDocument;
+        std::vector<double> without;
+        std::vector<double> ratios;
+        // The main window waits a fixed 100 ms (its open timer) before it opens a command-line
+        // document; the second ratio leaves that wait out and compares the work alone.
+        constexpr double kOpenTimerMs = 100;
+        std::vector<double> workRatios;
+        for (int i = 0; i < 15; ++i) {
+            withDocument.push_back(launchToIdle(self, { QStringLiteral("--child-document"), document }));
+            without.push_back(launchToIdle(self, { QStringLiteral("--child-composed") }));
+            ratios.push_back(withDocument.back() / without.back());
+            workRatios.push_back((withDocument.back() - kOpenTimerMs) / without.back());
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::sort(workRatios.begin(), workRatios.end());
+        std::printf("launch to idle with a 100-property document open: %.1f ms, without a document %.1f ms "
+                    "(medians); ratio min %.2f, median %.2f, max %.2f (goal: at most 2)\n",
+            median(withDocument), median(without), ratios.front(), ratios[ratios.size() / 2], ratios.back());
+        std::printf("the same without the main window's fixed 100 ms wait before the open: ratio min %.2f, "
+                    "median %.2f, max %.2f\n",
+            workRatios.front(), workRatios[workRatios.size() / 2], workRatios.back());
     }
 
     QApplication app(argc, argv);

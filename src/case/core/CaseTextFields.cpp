@@ -1,5 +1,7 @@
 #include "case/core/CaseTextFields.h"
 
+#include <QHash>
+
 #include "case/core/CaseControlNames.h"
 #include "platform/dataset/DataSet.h"
 
@@ -93,6 +95,20 @@ bool ModificaTestoCampo(
     f->setValue(newText);
     dataSet.post();
     return true;
+}
+
+QString advancedEditTitle(const QString& box)
+{
+    static const QHash<QString, QString> titles {
+        { QStringLiteral("cxDBBlobEditDESCRIZIONE"), QStringLiteral("Descrizione e confini dell'immobile") },
+        { QStringLiteral("cxDBBlobEditDOCFOTO"), QStringLiteral("Descrizione fotografia") },
+        { QStringLiteral("cxDBBlobEditLEGALI"), QStringLiteral("Legali rappresentanti") },
+        { QStringLiteral("cxDBBlobEditLEGALI1"), QStringLiteral("Legali rappresentanti") },
+        { QStringLiteral("cxDBBlobEditNOTE2"), QStringLiteral("Annotazioni") },
+        { QStringLiteral("cxDBBlobEditNOTEPF"), QStringLiteral("Note da stampare") },
+        { QStringLiteral("cxDBBlobEditNOTEPG"), QStringLiteral("Note da stampare") },
+    };
+    return titles.value(box);
 }
 
 } // namespace casetextfields

@@ -48,6 +48,10 @@ struct TextField
 std::optional<TextField> textFieldFor(
     const QString& tabSheet, const QString& focusedBox, int cadastralSubPage);
 
+/// The title of the long-text editor that the "Modifica avanzata" button of the box named
+/// \a box opens ("cxDBBlobEditLEGALI": "Legali rappresentanti"); empty for another name.
+QString advancedEditTitle(const QString& box);
+
 /// The long-text editor as the caller shows it: given the title and the text, the text to keep.
 using TextEditor = std::function<QString(const QString& title, const QString& text)>;
 

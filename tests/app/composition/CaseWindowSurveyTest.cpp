@@ -76,6 +76,7 @@ protected:
     /// Drops \a files on the property list; true when the list took them.
     bool drop(const QStringList& files)
     {
+        m_window->pages(); // made before the list is looked up by name
         auto* grid = m_window->findChild<QAbstractItemView*>(QStringLiteral("cxGridIMMOBILI"));
         EXPECT_NE(grid, nullptr);
         if (!grid)

@@ -38,6 +38,7 @@ TEST_F(SurfacesWiring, SurfaceBoxOfTheCaseTakesTheTotal)
 {
     TPraticaForm* pratica = newCase();
     ASSERT_NE(pratica, nullptr);
+    pratica->pages(); // made before its controls are looked up by name
     auto* box = pratica->findChild<PageButtonEdit*>(QStringLiteral("cxDBButtonEditDATI_SUPERFICIE"));
     ASSERT_NE(box, nullptr);
     dataset::Field* superficie = pratica->ClientDataSetDATI->fieldByName(QStringLiteral("SUPERFICIE"));

@@ -14,6 +14,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
+#include "support/ScriptedCaseDialogs.h"
 #include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
@@ -39,40 +40,6 @@ namespace cc = casecontrols;
 using dataset::DataSet;
 
 namespace {
-
-/// Answers the long-text editor and the property search instead of a person.
-class ScriptedCaseDialogs final : public CaseDialogSeam
-{
-public:
-    struct Editor
-    {
-        QString title;
-        QString text;
-        bool editable;
-    };
-
-    ScriptedCaseDialogs() { m_previous = CaseDialogSeam::setInstance(this); }
-    ~ScriptedCaseDialogs() override { CaseDialogSeam::setInstance(m_previous); }
-
-    QString velEditor(const QString& title, const QString& text, bool editable, QWidget*) override
-    {
-        editors.append({ title, text, editable });
-        return editorAnswer.isNull() ? text : editorAnswer;
-    }
-    bool ricercaImmobile(DataSet& immobili, QWidget*) override
-    {
-        ++searches;
-        return foundId > 0 && immobili.locate(QStringLiteral("IDUNICO"), foundId);
-    }
-
-    QList<Editor> editors;
-    QString editorAnswer;
-    int searches = 0;
-    int foundId = 0;
-
-private:
-    CaseDialogSeam* m_previous = nullptr;
-};
 
 /// Records the input box with the text it proposes.
 class RecordingInputBox final : public InputBoxSeam
@@ -159,6 +126,8 @@ protected:
         form->cArchivioPath = folder.isEmpty() ? workFolder : folder;
         form->cNomeFilePraticaKR = m_root.filePath(QStringLiteral("Villa.KR6"));
         form->InizializzaDocumento();
+        // The controls below are looked up by name: every page is made first.
+        form->pages();
         subjects = gridOf(form, cc::cxGridSOGGETTI);
         properties = gridOf(form, cc::cxGridIMMOBILI);
         propertyDetail = form->findChild<QWidget*>(cc::dxLayoutControlIMMOBILIGroupDETTAGLIO);

@@ -11,6 +11,7 @@
 #include "case/core/CostiRegolarizzazione.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QBuffer>
 #include <QInputDialog>
@@ -31,6 +32,8 @@ protected:
         pratica = newCase();
         ASSERT_NE(pratica, nullptr);
         appendRecord(pratica->ClientDataSetIMMOBILI, { { "FOGLIO", "12" } });
+        // Pages are made on first show; these tests reach into all of them.
+        pratica->pages();
     }
     /// Presses the button inside the box \a name.
     void press(const char* name)
@@ -38,9 +41,9 @@ protected:
         QWidget* box = pratica->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr) << name;
         if (auto* edit = qobject_cast<PageButtonEdit*>(box))
-            emit edit->buttonClicked(0);
+            edit->button(0)->trigger();
         else if (auto* memo = qobject_cast<PageMemoEdit*>(box))
-            emit memo->buttonClicked(0);
+            memo->button(0)->click();
         else
             box->findChild<QAction*>(box->objectName() + QStringLiteral("Button0"))->trigger();
     }

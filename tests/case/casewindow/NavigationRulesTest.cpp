@@ -1,5 +1,6 @@
 #include "CaseWindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "case/PropertiesPage.h"
 #include "case/SubjectsPage.h"
 #include "case/NavigationBar.h"
+#include "frame/Skin.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "platform/dataset/DataSet.h"
@@ -234,6 +236,57 @@ TEST_F(CaseWindowRulesTest, LayoutFollowsThePropertyDeedAndCaseFields)
     EXPECT_FALSE(deed->isHidden());
     EXPECT_TRUE(deedNote->isHidden());
     EXPECT_TRUE(deedDescription->isEnabled());
+}
+
+TEST_F(CaseWindowRulesTest, CalculatedCadastralValueShowsItsTintUnderTheSkin)
+{
+    // The skin's style sheet paints every box white: the tint must win over it while the value
+    // is calculated, and white must come back when it is typed.
+    const QString previous = qApp->styleSheet();
+    qApp->setStyleSheet(foglioStileSkin());
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    TPraticaForm* form = openWithControls();
+    form->resize(1200, 900);
+    form->show();
+    form->dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    append(form->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CF") } });
+    const auto inside = [this] {
+        const QImage shot = value->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() - 4);
+    };
+    set(form->ClientDataSetIMMOBILI, "CALVALORECATASTALE", true);
+    EXPECT_EQ(inside(), QColor(240, 202, 166));
+    value->setEnabled(false);
+    EXPECT_EQ(inside(), QColor(240, 202, 166)) << "disabled keeps the tint";
+    value->setEnabled(true);
+    set(form->ClientDataSetIMMOBILI, "CALVALORECATASTALE", false);
+    EXPECT_EQ(inside(), QColor(Qt::white));
+    qApp->setStyleSheet(previous);
+}
+
+TEST_F(CaseWindowRulesTest, APageMadeAfterTheLoadShowsWhatItsRulesSay)
+{
+    // Only the page shown is made at the load; the others are made when first shown or used,
+    // and then show the state of the fields they follow.
+    ASSERT_NO_THROW(window->InizializzaDocumento());
+    window->show();
+    EXPECT_EQ(window->builtPage<PropertiesPage>(), nullptr);
+    EXPECT_EQ(window->builtPage<DeedsPage>(), nullptr);
+    set(window->ClientDataSetDATI, "IMMOBILELOCATO", true);
+    append(window->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CT") }, { "CALVALORECATASTALE", true } });
+    append(window->ClientDataSetATTI, { { "TIPOLOGIA", QStringLiteral("Dichiarazione di successione") } });
+
+    window->dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
+    auto* properties = window->page<PropertiesPage>();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(properties->leaseExpiryItem()->isEnabled());
+    EXPECT_FALSE(properties->qualityItem()->isHidden());
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(properties->cadastralValueBox())->isReadOnly());
+    EXPECT_FALSE(properties->detailGroup()->isHidden());
+    auto* deeds = window->page<DeedsPage>();
+    ASSERT_NE(deeds, nullptr);
+    EXPECT_TRUE(deeds->deedGroup()->isHidden());
+    EXPECT_FALSE(deeds->otherDataItem()->isHidden());
 }
 
 TEST_F(CaseWindowRulesTest, DetailGroupShowsExactlyWhenTheListHasRecords)
