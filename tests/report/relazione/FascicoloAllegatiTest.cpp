@@ -1,6 +1,7 @@
 #include "report/core/FascicoloAllegati.h"
 
 #include "RelazioneFixture.h"
+#include "platform/reportcanvas/ReportCanvas.h"
 #include "report/core/DocumentazioneFotografica.h"
 #include "report/core/FascicoloPDF.h"
 #include "support/ScriptedSeams.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -47,6 +49,40 @@ INSTANTIATE_TEST_SUITE_P(Photos, PostiFotografieTest,
         SlotCase { "two_halves_whole_two_halves", "hhphh",
             { { 1, false, 1 }, { 1, false, 2 }, { 2, false, 0 }, { 3, false, 1 }, { 3, false, 2 } } }),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentazioneFotograficaTest, LeavesOutMissingAndUnreadablePhotosWithoutTakingTheirSlot)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        ASSERT_TRUE(testpictures::writeFile(dir.filePath(QLatin1String(name)), bytes));
+    };
+    write("$DOC$001.JPG", testpictures::encode(testpictures::makeImage(40, 30), "JPEG"));
+    write("$doc$003.jpg", testpictures::encode(testpictures::makeImage(30, 40), "PNG")); // a PNG by content
+    write("$DOC$004.JPG", "non è una fotografia");
+    write("$DOC$005.JPG", testpictures::encode(testpictures::makeImage(40, 30), "JPEG"));
+    ReportSession session;
+    session.slCodAllegati = { "$DOC$001", "$DOC$002", "$DOC$003", "$DOC$004", "$DOC$005" };
+    session.slDescFotografie = { "F1", "F2", "F3", "F4", "F5" };
+    session.slPaginaIntera = { "0", "0", "0", "0", "1" };
+    QStringList skipped;
+    const QVector<FotoDocumentazione> fotos = FotografieDaStampare(session, dir.path(), &skipped);
+    ASSERT_EQ(fotos.size(), 3);
+    EXPECT_EQ(fotos.at(0).descrizione, QStringLiteral("F1"));
+    EXPECT_EQ(fotos.at(1).descrizione, QStringLiteral("F3"));
+    EXPECT_EQ(fotos.at(1).progressivo, 2); // the missing photograph's slot is not taken
+    EXPECT_TRUE(fotos.at(1).jpeg.startsWith("\xFF\xD8"));
+    EXPECT_TRUE(fotos.at(2).paginaIntera);
+    EXPECT_EQ(skipped, QStringList({ "$DOC$004.JPG" }));
+
+    ReportCanvas canvas;
+    ReportFont font;
+    font.family = QStringLiteral("Arial");
+    font.sizePt = 10;
+    canvas.setFont(font);
+    const QStringList lines
+        = RigheDidascalia(canvas, QStringLiteral("uno\r\ndue\r\ntre lunga\r\nquattro\r\ncinque"), 180);
+    EXPECT_EQ(lines, QStringList({ "uno", "due", "tre l ..." }));
+}
 
 TEST(PagineOutlineTest, TakesTheLastPageHoldingTheTitleWithWhiteSpaceCollapsed)
 {
