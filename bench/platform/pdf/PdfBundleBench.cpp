@@ -7,6 +7,7 @@
 // Usage: pdfbundle_bench [rounds]   (default 5; qpdf from the qpdf package)
 
 #include "platform/pdf/PdfBundle.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,34 +24,9 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-double measure(const QStringList& command)
-{
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
+double measure(const QStringList& command) { return bench::runChild(command).seconds; }
 
 void writePdf(const QString& path, int pages, const QString& title)
 {
