@@ -192,6 +192,28 @@ TEST_F(FascicoloAllegatiTest, DividerModeGivesEachChapterItsCoverFilesAndOutline
     EXPECT_EQ(written.table(QStringLiteral("ALLEGATI")).size(), 4);
 }
 
+TEST_F(FascicoloAllegatiTest, ALongChapterListGoesOnOnContinuationCoversAndItsOutlinePointsToTheLast)
+{
+    SnapshotRows deeds({ "IDUNICO", "STAMPAALLEGATI", "TIPOLOGIA", "DESCRIZIONE" });
+    for (int i = 1; i <= 80; ++i)
+        deeds.add({ 100 + i, true, "Altro", QStringLiteral("Documento numero %1").arg(i) });
+    m_snapshot.setTable(QStringLiteral("ATTI"), deeds.rows());
+    m_snapshot.setTable(QStringLiteral("DOCFOTO"), {});
+    ReportSession session;
+    session.slAllegati = { file("$ATT$007-b rogito.pdf") };
+    QString path;
+    QString error;
+    ASSERT_TRUE(CreaFascicoloPDF(input(true), session, &path, &error)) << error.toStdString();
+    const QStringList pages = firstLines(path);
+    const qsizetype last = pages.lastIndexOf(
+        QRegularExpression(QStringLiteral(".*A\\. ANALISI LEGALE ED AMMINISTRATIVA \\(segue\\).*")));
+    ASSERT_GT(last, 3) << pages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pages.at(last).contains(QLatin1String("A.80 - Documento numero 80")));
+    EXPECT_EQ(pages.size(), last + 1); // no attachment file belongs to these deeds
+    EXPECT_TRUE(testpdfs::outlines(path).contains(
+        QStringLiteral("  A. ANALISI LEGALE ED AMMINISTRATIVA -> %1").arg(last + 1)));
+}
+
 TEST_F(FascicoloAllegatiTest, PlainModePutsThePhotosWhereTheFirstPictureStands)
 {
     ReportSession session;
