@@ -5,6 +5,8 @@
 //   for N = 100, 1,000 and 10,000 (the growth with the number of properties).
 // - BM_ReportProcess/1000: the same as a process of its own (start, Qt, fonts, reading, PDF), the
 //   fair counterpart of LibreOffice, which also starts, reads its input and writes a PDF.
+// - BM_BundleProcess/1000: the same process printing the whole bundle: the report, then 50 deeds'
+//   attached PDFs of 10 pages each behind their chapter cover, with the outlines.
 // - BM_LibreOffice/1000: soffice --headless --convert-to pdf of the ODT of the same text.
 //
 // Run with --benchmark_repetitions=5: the reporter prints min/median/max of each and the ratios.
@@ -22,6 +24,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,6 +42,13 @@
 namespace {
 
 const int kSubjects = 50;
+const int kAttachments = 50;
+
+/// The attachment of deed \a id (deeds are numbered from 1 as they are added).
+QString attachmentPath(const QString& casePath, int id)
+{
+    return casePath + QStringLiteral("/$ATT$%1-allegato.pdf").arg(id, 3, 10, QLatin1Char('0'));
+}
 
 QString propertyLine(const SnapshotRow& p)
 {
@@ -131,16 +143,41 @@ struct BenchCase
         });
     }
 
+    /// Adds 50 deeds whose attachments are printed, each with one PDF of 10 pages.
+    void addAttachments()
+    {
+        fillCaseFile(folder.path(), "ATTI.XML", kAttachments, [](dataset::DataSet& t, int i) {
+            t.fieldByName(QStringLiteral("STAMPAALLEGATI"))->setValue(true);
+            t.fieldByName(QStringLiteral("TIPOLOGIA"))->setValue(QStringLiteral("Altro"));
+            t.fieldByName(QStringLiteral("DESCRIZIONE"))->setValue(QStringLiteral("Atto %1").arg(i + 1));
+        });
+        for (int i = 1; i <= kAttachments; ++i) {
+            QPdfWriter writer(attachmentPath(folder.path(), i));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            for (int page = 1; page <= 10; ++page) {
+                if (page > 1)
+                    writer.newPage();
+                for (int line = 0; line < 40; ++line)
+                    painter.drawText(
+                        400, 400 + line * 300, QStringLiteral("Allegato %1, pagina %2").arg(i).arg(page));
+            }
+        }
+    }
+
     QTemporaryDir system;
     QTemporaryDir folder;
 };
 
-BenchCase& benchCase(int properties)
+BenchCase& benchCase(int properties, bool withAttachments = false)
 {
-    static std::map<int, std::unique_ptr<BenchCase>> cases;
-    auto& slot = cases[properties];
-    if (!slot)
+    static std::map<std::pair<int, bool>, std::unique_ptr<BenchCase>> cases;
+    auto& slot = cases[{ properties, withAttachments }];
+    if (!slot) {
         slot = std::make_unique<BenchCase>(properties);
+        if (withAttachments)
+            slot->addAttachments();
+    }
     return *slot;
 }
 
@@ -156,8 +193,9 @@ int pdfPages(const QString& pdf)
 }
 
 /// Reads the case folder and prints its report; false (and the reason on standard error) on failure.
+/// With \a bundle the attachments go in, behind chapter covers, as the body would have collected them.
 bool printReport(const QString& casePath, const QString& systemPath, ReportSession* sessionOut = nullptr,
-    QString* pdfOut = nullptr)
+    QString* pdfOut = nullptr, bool bundle = false)
 {
     CaseSnapshot snapshot;
     if (!CaseSnapshot::fromFolder(casePath, snapshot))
@@ -169,6 +207,12 @@ bool printReport(const QString& casePath, const QString& systemPath, ReportSessi
     input.options.printDate = QDate(2026, 1, 1);
     input.chapters = chapters();
     ReportSession session;
+    if (bundle) {
+        input.options.allegati = true;
+        input.options.divisori = true;
+        for (int i = 1; i <= kAttachments; ++i)
+            session.slAllegati.append(attachmentPath(casePath, i));
+    }
     QString path;
     QString error;
     if (!CreaFascicoloPDF(input, session, &path, &error)) {
@@ -192,18 +236,28 @@ void BM_ReportInProcess(benchmark::State& state)
     state.counters["pages"] = pdfPages(pdf);
 }
 
-void BM_ReportProcess(benchmark::State& state)
+void runPrintProcess(benchmark::State& state, const QString& mode, bool withAttachments)
 {
-    BenchCase& c = benchCase(int(state.range(0)));
+    BenchCase& c = benchCase(int(state.range(0)), withAttachments);
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--print-report"), c.folder.path(), c.system.path() });
+        child.start(QCoreApplication::applicationFilePath(), { mode, c.folder.path(), c.system.path() });
         if (!child.waitForFinished(600000) || child.exitCode() != 0) {
             state.SkipWithError("the report process failed");
             return;
         }
     }
+}
+
+void BM_ReportProcess(benchmark::State& state)
+{
+    runPrintProcess(state, QStringLiteral("--print-report"), false);
+}
+
+// The whole bundle: the same report with 50 attached PDFs of 10 pages behind their chapter covers.
+void BM_BundleProcess(benchmark::State& state)
+{
+    runPrintProcess(state, QStringLiteral("--print-bundle"), true);
 }
 
 /// The text of the report as make_odt.py reads it.
@@ -285,6 +339,7 @@ void BM_LibreOffice(benchmark::State& state)
 
 BENCHMARK(BM_ReportInProcess)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BundleProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibreOffice)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The console output, then min/median/max of each benchmark over its repetitions and the ratios.
@@ -309,6 +364,8 @@ public:
         }
         ratio("BM_LibreOffice/1000/iterations:1", "BM_ReportProcess/1000/iterations:1",
             "LibreOffice / report (processes)");
+        ratio("BM_LibreOffice/1000/iterations:1", "BM_BundleProcess/1000/iterations:1",
+            "LibreOffice / bundle (processes)");
         ratio("BM_LibreOffice/1000/iterations:1", "BM_ReportInProcess/1000",
             "LibreOffice / report (in process)");
         ratio("BM_ReportInProcess/1000", "BM_ReportInProcess/100", "1,000 / 100 properties");
@@ -342,6 +399,11 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--print-report") == 0)
         return printReport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    if (argc == 4 && qstrcmp(argv[1], "--print-bundle") == 0)
+        return printReport(
+                   QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), nullptr, nullptr, true)
+            ? 0
+            : 1;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QRectF>
 #include <QSaveFile>
+#include <QThread>
+#include <QVector>
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <poppler-qt6.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -298,18 +301,33 @@ bool PdfBundle::pageTexts(QStringList* texts, QString* error) const
     if (bytes.isEmpty())
         return false;
     ensurePopplerGlobals();
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
-    if (!document || document->isLocked()) {
+    const int pages = pageCount();
+    // Reading the content of every page is the costly part; a few threads share it, each with a
+    // document of its own, as poppler wants it.
+    const int workers = std::clamp(std::min(QThread::idealThreadCount(), 4), 1, std::max(1, pages / 20));
+    QVector<QString> result(pages);
+    std::vector<std::future<bool>> parts;
+    for (int w = 0; w < workers; ++w) {
+        parts.push_back(std::async(std::launch::async, [&bytes, &result, w, workers, pages] {
+            std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+            if (!document || document->isLocked() || document->numPages() != pages)
+                return false;
+            for (int i = w; i < pages; i += workers) {
+                std::unique_ptr<Poppler::Page> page = document->page(i);
+                result[i] = page ? page->text(QRectF()).simplified() : QString();
+            }
+            return true;
+        }));
+    }
+    bool ok = true;
+    for (std::future<bool>& part : parts)
+        ok = part.get() && ok;
+    if (!ok) {
         if (error)
             *error = QStringLiteral("Impossibile leggere il testo del documento PDF");
         return false;
     }
-    const int pages = document->numPages();
-    texts->reserve(pages);
-    for (int i = 0; i < pages; ++i) {
-        std::unique_ptr<Poppler::Page> page = document->page(i);
-        texts->append(page ? page->text(QRectF()).simplified() : QString());
-    }
+    *texts = QStringList(result.begin(), result.end());
     return true;
 }
 
