@@ -16,12 +16,14 @@ libsane-dev sane-utils
 libhunspell-dev hunspell-it
 libexiv2-dev
 libvips-dev libvips-tools
-libssl-dev
+libssl-dev openssl ca-certificates xdg-utils
 fonts-liberation2
+img2pdf
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-clang
+clang clang-format libclang-rt-14-dev
 python3 python3-xlrd python3-reportlab
 libreoffice-calc-nogui libreoffice-writer-nogui
+unrtf catdoc antiword
 dbus dbus-x11 xvfb xauth
 "
 

@@ -1,6 +1,7 @@
 #include "app/Composition.h"
 
 #include "case/Pratica.h"
+#include "case/SmallDialogs.h"
 #include "case/Superfici.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
@@ -35,6 +36,7 @@ MainServices mainServices()
         SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(
             nullptr, false, scheme, QApplication::activeWindow());
     };
+    services.MostraViewImg = [](const QImage& picture, QWidget* parent) { MostraViewImg(picture, parent); };
     return services;
 }
 

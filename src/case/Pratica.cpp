@@ -1,5 +1,7 @@
 #include "case/Pratica.h"
 
+#include "case/CaseDialogCommands.h"
+
 #include "ui_Pratica.h"
 
 #include <QAbstractItemView>
@@ -314,7 +316,10 @@ private:
 
 void TPraticaForm::InizializzaDocumento()
 {
-    // The scanner session of the window, once scanning exists, is created here.
+    // The dialogs of the boxes' buttons and the scanner buttons of the pages.
+    if (!m_dialogCommands)
+        m_dialogCommands = new CaseDialogCommands(*this);
+    m_dialogCommands->connectControls();
     MethodsGenerali::ReferenceTables tables;
     tables.comuni = m_context.COMUNI;
     tables.uffici = m_context.UFFICI;

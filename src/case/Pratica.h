@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 
 class ActionShortcutScope;
+class CaseDialogCommands;
 class QAbstractItemView;
 class CasePage;
 class NavigationBar;
@@ -243,6 +244,9 @@ public:
     QWidget* dropTargetAllegatiDetail() const { return m_dropDetail; }
     /// The help topic of the page shown (0 when it has none).
     int currentHelpTopic() const;
+    /// The commands of the boxes' buttons and of the scanner buttons (null before
+    /// InizializzaDocumento()).
+    CaseDialogCommands* dialogCommands() const { return m_dialogCommands; }
 
 public slots:
     /// The cadastral sub-page \a index (0 to 3) was chosen.
@@ -288,4 +292,5 @@ private:
     bool m_loaded = false;
     bool m_shown = false;
     ActionShortcutScope* m_shortcutScope = nullptr;
+    CaseDialogCommands* m_dialogCommands = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "ui_VelEditor.h"
 
+#include "case/core/SpellCheck.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -20,6 +22,9 @@ TVelEditorForm::TVelEditorForm(
     ui->cxButtonOK->setVisible(lEditabile);
     connect(ui->cxButtonOK, &QPushButton::clicked, this, &TVelEditorForm::accept);
     connect(ui->cxButtonANNULLA, &QPushButton::clicked, this, &TVelEditorForm::reject);
+    // Misspelt words are marked as the text is typed, when the Italian dictionary is installed.
+    if (const SpellChecker* checker = spelling::dizionarioItaliano())
+        new spelling::SpellHighlighter(*checker, ui->cxRichEditDESCRIZIONE->document());
     ui->cxRichEditDESCRIZIONE->setFocus();
 }
 

@@ -167,6 +167,7 @@ void TMainForm::FormCreate()
 
     if (m_programKeyFound && !PreparaCartellaLavoro(&errore))
         MostraErrore(errore);
+    removeDeadWorkFoldersAtStartUp();
 
     m_fileAiuto = Settaggi::cBinPath + QStringLiteral("/HELP.CHM");
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -245,8 +246,7 @@ void TMainForm::FormShow()
         terminaApplicazione();
         return;
     }
-    if (!setup.isEmpty() && EsisteFile(setup)) {
-        ApriFileAssociato(setup);
+    if (AvviaSetupScaricato(setup)) {
         terminaApplicazione();
         return;
     }

@@ -3,7 +3,9 @@
 // program's answers and the service entries.
 
 #include "frame/AboutForm.h"
+#include "frame/Assistenza.h"
 #include "frame/CaseWindow.h"
+#include "frame/ConsensoTicket.h"
 #include "frame/DBBrowser.h"
 #include "frame/FileDialogs.h"
 #include "frame/Impostazioni.h"
@@ -133,9 +135,12 @@ void TMainForm::FormCreateComandi()
         MostraDBBrowser(pratica ? pratica->cArchivioPath : QString(), this);
     });
     on("btnAbout", [this] { MostraAbout(this); });
-    // The support services come with their work; until then each says so.
-    for (const char* name : { "btnAssistenza", "btnAssistenzaRemota" })
-        on(name, [] { MostraFunzioneNonDisponibile(); });
+    on("btnAssistenza", [this] { MostraAssistenza(this); });
+    // The remote-assistance program itself is not part of the program yet.
+    on("btnAssistenzaRemota", [this] {
+        if (ChiediConsenso(true, this))
+            MostraFunzioneNonDisponibile();
+    });
     on("btnRicercaAggiornamentiInternet", [this] { btnRicercaAggiornamentiInternetClick(); });
     on("BtnFinestreOrizzontali", [this] { BtnFinestreOrizzontaliClick(); });
     on("brnFinestreVerticali", [this] { brnFinestreVerticaliClick(); });
@@ -613,6 +618,7 @@ void TMainForm::btnImpostazioniClick()
     context.comuniForLookup = ClientDataSetCOMUNIFORLOOKUP;
     context.tabelle.comuni = ClientDataSetCOMUNI;
     context.tabelle.uffici = ClientDataSetUFFICI;
+    context.visualizzaImmagine = m_services.MostraViewImg;
     if (MostraImpostazioni(context, this)) {
         // A new folder of case documents is where the open and save dialogs start from now on.
         m_cartellaInizialeApri = Settaggi::cDataPath;
@@ -650,10 +656,6 @@ void TMainForm::apriPaginaWeb(const QString& settingName)
 
 void TMainForm::btnRicercaAggiornamentiInternetClick()
 {
-    if (!kRicercaAggiornamentiDisponibile) {
-        MostraFunzioneNonDisponibile();
-        return;
-    }
     const QString risultato = RicercaAggiornamenti(false, this);
     if (risultato.isEmpty())
         return;
@@ -669,8 +671,7 @@ void TMainForm::btnRicercaAggiornamentiInternetClick()
     } catch (const dataset::DataSetError& error) {
         MostraErrore(error.message());
     }
-    if (EsisteFile(risultato)) {
-        ShellOpenSeam::instance().open(risultato);
+    // The program ends only when the desktop took the verified package.
+    if (AvviaSetupScaricato(risultato))
         close();
-    }
 }

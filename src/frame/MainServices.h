@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 
+class QImage;
+class QWidget;
+
 /// The dialogs of other subsystems that the main window's commands open, given to the main window
 /// by the program's composition root (src/app). A command whose entry is empty tells the user
 /// that the function is not available.
@@ -21,4 +24,6 @@ struct MainServices
     std::function<void()> MostraTabellaProfessionisti;
     /// The technicians table takes the companion's exchange file (no case window is active).
     std::function<void()> ImportaProfessionistiDaZeltStudioTecnico;
+    /// The picture viewer, for the settings dialog's letterhead logo.
+    std::function<void(const QImage& picture, QWidget* parent)> MostraViewImg;
 };

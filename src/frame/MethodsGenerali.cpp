@@ -271,6 +271,7 @@ namespace {
         explicit GridEditFilter(QAbstractItemView* view)
             : QObject(view)
             , m_view(view)
+            , m_viewport(view->viewport())
         {
             setObjectName(QLatin1String(gridEditObjectName));
         }
@@ -278,7 +279,9 @@ namespace {
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (watched == m_view->viewport()) {
+            // Compared by address only: the view may be half-destroyed when its viewport's last
+            // events arrive.
+            if (watched == m_viewport) {
                 // A cell editor is a child of the viewport, complete once it is polished.
                 if (event->type() == QEvent::ChildPolished) {
                     if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
@@ -298,6 +301,7 @@ namespace {
 
     private:
         QAbstractItemView* m_view;
+        const QObject* m_viewport;
     };
 
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "platform/settings/SettingsStore.h"
@@ -144,4 +145,18 @@ QString AvvisoSeparatori()
         QStringLiteral("la virgola ed il punto."),
     }
         .join(kCrLf);
+}
+
+void removeDeadWorkFoldersAtStartUp()
+{
+    QStringList lines;
+    for (const casefolder::KeptWorkFolder& k : casefolder::removeDeadWorkFolders(Settaggi::cTempPath)) {
+        const QString name = k.document.isEmpty() ? QStringLiteral("un nuovo documento")
+                                                  : QFileInfo(k.document).completeBaseName();
+        lines.append(QStringLiteral("Le modifiche a ") + name
+            + QStringLiteral(" non sono state salvate: i file della pratica restano nella cartella ")
+            + QDir::toNativeSeparators(k.folder));
+    }
+    if (!lines.isEmpty())
+        MostraMessaggio(lines.join(QStringLiteral("\r\n")));
 }

@@ -53,3 +53,8 @@ bool SeparatoriUguali();
 
 /// The start-up notice for equal separators (five lines joined by CR LF).
 QString AvvisoSeparatori();
+
+/// At start-up: casefolder::removeDeadWorkFolders() of `Settaggi::cTempPath`, then one message
+/// box naming every folder kept ("Le modifiche a " + name + " non sono state salvate: i file della
+/// pratica restano nella cartella " + folder, one line each).
+void removeDeadWorkFoldersAtStartUp();

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -103,7 +102,7 @@ bool createNumberedFolder(const QString& root, QString& folder, QString* error)
         if (errno != EEXIST) {
             setText(error,
                 QStringLiteral("impossibile creare la cartella %1 (%2)")
-                    .arg(candidate, QString::fromLocal8Bit(std::strerror(errno))));
+                    .arg(candidate, zipfile::systemErrorText(errno)));
             return false;
         }
     }
@@ -117,18 +116,83 @@ bool entryExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-/// A free name beside \a path for putting it aside.
-QString asideName(const QString& path)
+/// What a killed save of \a document left beside it.
+void removeSaveLeftovers(const QString& document)
 {
-    const QFileInfo info(path);
-    for (;;) {
-        const QString candidate
-            = info.dir().filePath(QStringLiteral(".~%1.%2.old")
-                                      .arg(info.fileName())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (!entryExists(candidate))
-            return candidate;
+    if (document.isEmpty())
+        return;
+    zipfile::removeStaleTemporaries(document);
+    zipfile::removeStaleTemporaries(backupFileName(document));
+}
+
+/// The entries of a save of \a dir: its regular files, except lock files and the files in use,
+/// which go to \a inUse (and `Settaggi::cFileInUso`). False with \a reason when the folder cannot
+/// make a document that opening would accept.
+bool collectEntries(const QDir& dir, const zipfile::ReadLimits& limits, QList<zipfile::WriteEntry>& entries,
+    QStringList& inUse, QString& reason)
+{
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    QHash<QString, QString> seen;
+    qint64 total = 0;
+    for (const QString& name : names) {
+        if (casefolder::isOfficeLockFile(name))
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (!zipfile::entryNameProblem(name).isEmpty()) {
+            reason = QStringLiteral("nome di file non ammesso in un documento: \"%1\"").arg(name);
+            return false;
+        }
+        const QString key = zipfile::caseInsensitiveKey(name);
+        if (seen.contains(key)) {
+            reason = QStringLiteral(
+                "i file \"%1\" e \"%2\" hanno lo stesso nome a meno di maiuscole e minuscole")
+                         .arg(seen.value(key), name);
+            return false;
+        }
+        seen.insert(key, name);
+        if (casefolder::isFileInUse(path)) {
+            if (caseschema::findCaseFile(name)) {
+                reason = QStringLiteral("il file %1 è in uso o non è leggibile").arg(name);
+                return false;
+            }
+            inUse << name;
+            Settaggi::cFileInUso += QStringLiteral("- ") + name + QStringLiteral("\r\n");
+            continue;
+        }
+        entries.append({ name, path, {}, {} });
+        total += st.st_size;
     }
+    if (entries.size() + inUse.size() > limits.maxEntries || total > limits.maxTotalSize) {
+        reason = QStringLiteral("la pratica contiene troppi file o file troppo grandi");
+        return false;
+    }
+    return true;
+}
+
+/// An attachment in use keeps the copy the previous \a document had, so no save drops a file.
+bool keepPreviousCopies(
+    const QString& document, const QStringList& inUse, QList<zipfile::WriteEntry>& entries, QString& reason)
+{
+    if (inUse.isEmpty() || !entryExists(document))
+        return true;
+    QList<zipfile::EntryInfo> previous;
+    QString detail;
+    if (!zipfile::listArchive(document, previous, &detail)) {
+        reason = QStringLiteral("impossibile leggere il documento precedente (%1)").arg(detail);
+        return false;
+    }
+    QHash<QString, QString> byKey;
+    for (const zipfile::EntryInfo& e : previous)
+        byKey.insert(zipfile::caseInsensitiveKey(e.name), e.name);
+    for (const QString& name : inUse) {
+        const QString old = byKey.value(zipfile::caseInsensitiveKey(name));
+        if (!old.isEmpty())
+            entries.append({ name, {}, document, old });
+    }
+    return true;
 }
 
 } // namespace
@@ -151,6 +215,10 @@ QString TRoutFileForm::Apri(
         setText(cDettaglio, detail);
         return {};
     }
+    const QString document
+        = cSourceFileName.isEmpty() ? QString() : QFileInfo(cSourceFileName).absoluteFilePath();
+    casefolder::writeWorkFolderOwner(folder, document);
+    removeSaveLeftovers(document);
     if (!QFileInfo::exists(cSourceFileName))
         return folder; // a new document: its files are created in the empty folder
 
@@ -158,7 +226,7 @@ QString TRoutFileForm::Apri(
     BusyCursor busy;
     QStringList created;
     if (!zipfile::extractArchive(cSourceFileName, folder, &created, &detail, m_limits, progress.callback())) {
-        EliminaCartella(folder);
+        casefolder::removeWorkFolder(folder);
         setText(cErrore, refused);
         setText(cDettaglio, detail);
         return {};
@@ -169,7 +237,7 @@ QString TRoutFileForm::Apri(
         if (file && file->fileName != name
             && !zipfile::renameNoReplace(
                 QDir(folder).filePath(name), QDir(folder).filePath(file->fileName), &detail)) {
-            EliminaCartella(folder);
+            casefolder::removeWorkFolder(folder);
             setText(cErrore, refused);
             setText(cDettaglio, detail);
             return {};
@@ -191,63 +259,25 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
 
     ProgressScope progress(m_progress, true);
     BusyCursor busy;
+    removeSaveLeftovers(document);
 
     QDir dir(cSourceDirName);
     if (!dir.exists())
         return fail(QStringLiteral("la cartella %1 non esiste").arg(cSourceDirName));
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-
     QList<zipfile::WriteEntry> entries;
     QStringList inUse;
-    QHash<QString, QString> seen;
-    qint64 total = 0;
-    for (const QString& name : names) {
-        if (casefolder::isOfficeLockFile(name))
-            continue;
-        const QString path = dir.filePath(name);
-        struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        const QString problem = zipfile::entryNameProblem(name);
-        if (!problem.isEmpty())
-            return fail(QStringLiteral("nome di file non ammesso in un documento: \"%1\"").arg(name));
-        const QString key = zipfile::caseInsensitiveKey(name);
-        if (seen.contains(key))
-            return fail(
-                QStringLiteral("i file \"%1\" e \"%2\" hanno lo stesso nome a meno di maiuscole e minuscole")
-                    .arg(seen.value(key), name));
-        seen.insert(key, name);
-        if (casefolder::isFileInUse(path)) {
-            if (caseschema::findCaseFile(name))
-                return fail(QStringLiteral("il file %1 è in uso o non è leggibile").arg(name));
-            inUse << name;
-            Settaggi::cFileInUso += QStringLiteral("- ") + name + QStringLiteral("\r\n");
-            continue;
-        }
-        entries.append({ name, path, {}, {} });
-        total += st.st_size;
-    }
-    // Never write a document that opening would refuse.
-    if (entries.size() + inUse.size() > m_limits.maxEntries || total > m_limits.maxTotalSize)
-        return fail(QStringLiteral("la pratica contiene troppi file o file troppo grandi"));
-
-    // An attachment in use keeps the copy the previous document had, so no save drops a file.
-    if (!inUse.isEmpty() && entryExists(document)) {
-        QList<zipfile::EntryInfo> previous;
-        QString detail;
-        if (!zipfile::listArchive(document, previous, &detail))
-            return fail(QStringLiteral("impossibile leggere il documento precedente (%1)").arg(detail));
-        QHash<QString, QString> byKey;
-        for (const zipfile::EntryInfo& e : previous)
-            byKey.insert(zipfile::caseInsensitiveKey(e.name), e.name);
-        for (const QString& name : std::as_const(inUse)) {
-            const QString old = byKey.value(zipfile::caseInsensitiveKey(name));
-            if (!old.isEmpty())
-                entries.append({ name, {}, document, old });
-        }
-    }
+    QString reason;
+    if (!collectEntries(dir, m_limits, entries, inUse, reason)
+        || !keepPreviousCopies(document, inUse, entries, reason))
+        return fail(reason);
 
     zipfile::AtomicArchiveWriter writer(document);
+    writer.setCommitHook([this](zipfile::AtomicArchiveWriter::CommitStep s) {
+        using C = zipfile::AtomicArchiveWriter::CommitStep;
+        return step(s == C::LinkBackup  ? SaveStep::LinkBackup
+                : s == C::ReplaceBackup ? SaveStep::ReplaceBackup
+                                        : SaveStep::ReplaceDocument);
+    });
     zipfile::WriteOptions options;
     options.progress = progress.callback();
     bool asked = false;
@@ -266,47 +296,17 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     if (!written || interrupted)
         return fail(interrupted ? QStringLiteral("scrittura interrotta") : writer.errorString());
 
-    QString detail;
-    if (!entryExists(document)) {
-        if (!step(SaveStep::RenameArchiveToDocument))
-            return fail(QStringLiteral("impossibile rinominare l'archivio"));
-        if (!writer.commit(zipfile::AtomicArchiveWriter::Replace::No))
-            return fail(writer.errorString());
-        return true;
-    }
-
+    // A backup written by Windows in another spelling is the one backup of the document.
     const QString backup = backupFileName(document);
-    const QString oldBackup
+    const QString otherBackup
         = casefolder::findFileIgnoringCase(QFileInfo(backup).absolutePath(), QFileInfo(backup).fileName());
-    QString aside;
-    if (!oldBackup.isEmpty()) {
-        aside = asideName(oldBackup);
-        if (!step(SaveStep::MoveOldBackup))
-            return fail(QStringLiteral("impossibile spostare la copia di sicurezza %1").arg(oldBackup));
-        if (!zipfile::renameNoReplace(oldBackup, aside, &detail))
-            return fail(detail);
-    }
-    auto restoreBackup = [&] {
-        if (!aside.isEmpty())
-            zipfile::renameNoReplace(aside, oldBackup);
-    };
-    if (!step(SaveStep::RenameDocumentToBackup) || !zipfile::renameNoReplace(document, backup, &detail)) {
-        restoreBackup();
-        return fail(detail.isEmpty()
-                ? QStringLiteral("impossibile creare la copia di sicurezza %1").arg(backup)
-                : detail);
-    }
-    if (!step(SaveStep::RenameArchiveToDocument)
-        || !writer.commit(zipfile::AtomicArchiveWriter::Replace::No)) {
-        const QString reason = writer.errorString().isEmpty()
-            ? QStringLiteral("impossibile rinominare l'archivio")
-            : writer.errorString();
-        zipfile::renameNoReplace(backup, document);
-        restoreBackup();
-        return fail(reason);
-    }
-    if (!aside.isEmpty())
-        ::unlink(QFile::encodeName(aside).constData());
+    const auto replace = entryExists(document) ? zipfile::AtomicArchiveWriter::Replace::Yes
+                                               : zipfile::AtomicArchiveWriter::Replace::No;
+    if (!writer.commit(replace, backup))
+        return fail(writer.errorString());
+    if (!otherBackup.isEmpty() && QFileInfo(otherBackup).fileName() != QFileInfo(backup).fileName())
+        ::unlink(QFile::encodeName(otherBackup).constData());
+    casefolder::writeWorkFolderOwner(cSourceDirName, document, casefolder::OwnerUpdate::IfRecorded);
     return true;
 }
 

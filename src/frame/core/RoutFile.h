@@ -23,15 +23,18 @@ struct ContainerProgress
 /// that is refused for any reason (not a zip, damaged, an unsafe, repeated or encrypted entry, a
 /// link, too large) is refused whole: the folder is removed again and the error is
 /// "Impossibile aprire il documento " + name. Case files stored in another case ("Dati.xml") are
-/// renamed to their upper-case names.
+/// renamed to their upper-case names. The folder's owner record (casefolder::writeWorkFolderOwner)
+/// is written beside it, so that a later start-up can tell the folder of a session that died.
 ///
 /// Saving (Salva) archives every regular file directly in the work folder (no subfolders, no
-/// links, no LibreOffice lock files) into a new archive beside the document, flushed and read
-/// back; only then the old backup is put aside, the document is renamed to its backup
-/// (Rossi.KR6 -> Rossi.~KR) and the new archive to the document, and the put-aside backup is
-/// deleted. A failure at any step leaves document and backup as they were and returns false with
-/// "Impossibile salvare il documento " + name + ": " + reason; the caller keeps the case modified.
-/// An attachment in use (casefolder::isFileInUse) is listed in `Settaggi::cFileInUso` as
+/// links, no LibreOffice lock files) into a new archive beside the document, flushed and read back; only then
+/// the document also becomes the backup (a hard link, or a copy, renamed onto Rossi.~KR in one step,
+/// replacing the older backup) and the new archive is renamed onto the document in one step. So the
+/// document's name holds the old or the new document at every instant, and a process killed at any point
+/// leaves at worst temporary files, which the next open or save of that document removes
+/// (zipfile::removeStaleTemporaries). A failure at any step leaves the document as it was and returns false
+/// with "Impossibile salvare il documento " + name + ": " + reason; the caller keeps the case modified. An
+/// attachment in use (casefolder::isFileInUse) is listed in `Settaggi::cFileInUso` as
 /// "- " + name + CR LF and keeps the previous document's copy of the same name, if it had one; a
 /// case dataset file in use fails the save.
 ///
@@ -40,12 +43,12 @@ struct ContainerProgress
 class TRoutFileForm
 {
 public:
-    /// The steps of a save that may fail after the new archive is complete, in order.
+    /// The points of a save at which the step hook is called, in order.
     enum class SaveStep {
-        WriteArchive, ///< writing, flushing and reading back the new archive
-        MoveOldBackup, ///< putting the existing backup aside
-        RenameDocumentToBackup,
-        RenameArchiveToDocument,
+        WriteArchive, ///< half-way through writing the new archive
+        LinkBackup, ///< before the document gets a temporary second name (an existing document only)
+        ReplaceBackup, ///< before that name is renamed onto the backup
+        ReplaceDocument, ///< before the new archive is renamed onto the document
     };
 
     TRoutFileForm();
@@ -61,7 +64,9 @@ public:
 
     void setProgress(const ContainerProgress& progress) { m_progress = progress; }
     void setReadLimits(const zipfile::ReadLimits& limits) { m_limits = limits; }
-    /// Test seam: called at each step of a save; returning false makes that step fail.
+    /// Test seam: called at each step of a save; returning false makes that step fail. The hook
+    /// may also throw (the exception leaves Salva, which removes its temporary files) or end the
+    /// process.
     void setStepHook(std::function<bool(SaveStep)> hook) { m_stepHook = std::move(hook); }
 
     /// The progress every new container starts with (the main window sets it once).

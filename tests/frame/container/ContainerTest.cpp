@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -225,6 +227,8 @@ const HostileDocument kHostile[] = {
     { "symlink", rawzip::build({ entry("DATI.XML"), rawzip::unixEntry("link", "/etc", S_IFLNK | 0777) }) },
     { "device", rawzip::build({ entry("DATI.XML"), rawzip::unixEntry("disk", "", S_IFBLK | 0660) }) },
     { "duplicate_names", rawzip::build({ entry("DATI.XML"), entry("dati.xml") }) },
+    { "exact_duplicate", rawzip::build({ entry("DATI.XML"), entry("DATI.XML") }) },
+    { "nul_in_name", rawzip::build({ entry("DATI.XML"), entry(QByteArray("DATI.XML\0.pdf", 13)) }) },
     { "bomb",
         [] {
             QList<rawzip::Entry> entries { entry("DATI.XML") };
@@ -262,52 +266,152 @@ INSTANTIATE_TEST_SUITE_P(Container, HostileDocumentTest, ::testing::ValuesIn(kHo
 
 // --- Interrupted saves ------------------------------------------------------------------------
 
+/// How a save is stopped at a step: the step fails, the hook throws, or the process dies there.
+enum class Stop { Fail, Throw, Kill };
+
 struct StepCase
 {
     const char* name;
     TRoutFileForm::SaveStep step;
+    Stop stop;
 };
 
 std::ostream& operator<<(std::ostream& os, const StepCase& c) { return os << c.name; }
 
+using Step = TRoutFileForm::SaveStep;
+
 const StepCase kSteps[] = {
-    { "write_archive", TRoutFileForm::SaveStep::WriteArchive },
-    { "move_old_backup", TRoutFileForm::SaveStep::MoveOldBackup },
-    { "rename_document_to_backup", TRoutFileForm::SaveStep::RenameDocumentToBackup },
-    { "rename_archive_to_document", TRoutFileForm::SaveStep::RenameArchiveToDocument },
+    { "write_archive_fails", Step::WriteArchive, Stop::Fail },
+    { "link_backup_fails", Step::LinkBackup, Stop::Fail },
+    { "replace_backup_fails", Step::ReplaceBackup, Stop::Fail },
+    { "replace_document_fails", Step::ReplaceDocument, Stop::Fail },
+    { "write_archive_throws", Step::WriteArchive, Stop::Throw },
+    { "link_backup_throws", Step::LinkBackup, Stop::Throw },
+    { "replace_backup_throws", Step::ReplaceBackup, Stop::Throw },
+    { "replace_document_throws", Step::ReplaceDocument, Stop::Throw },
+    { "killed_writing_archive", Step::WriteArchive, Stop::Kill },
+    { "killed_before_link_backup", Step::LinkBackup, Stop::Kill },
+    { "killed_before_replace_backup", Step::ReplaceBackup, Stop::Kill },
+    { "killed_before_replace_document", Step::ReplaceDocument, Stop::Kill },
 };
 
 class InterruptedSave : public Container, public ::testing::WithParamInterface<StepCase>
 {
+protected:
+    /// Saves \a folder into the document and stops at the case's step; true when it got there.
+    bool saveAndStop(const QString& folder)
+    {
+        const StepCase& c = GetParam();
+        TRoutFileForm form;
+        bool reached = false;
+        form.setStepHook([&](Step s) {
+            if (s != c.step)
+                return true;
+            reached = true;
+            if (c.stop == Stop::Kill)
+                ::_exit(42);
+            if (c.stop == Stop::Throw)
+                throw std::runtime_error("stopped");
+            return false;
+        });
+        if (c.stop == Stop::Kill) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                form.Salva(folder, document());
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 42;
+        }
+        QString error;
+        if (c.stop == Stop::Throw) {
+            EXPECT_THROW(form.Salva(folder, document(), &error), std::runtime_error);
+            return reached;
+        }
+        EXPECT_FALSE(form.Salva(folder, document(), &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile salvare il documento ") + document() + ": "))
+            << qPrintable(error);
+        EXPECT_TRUE(Settaggi::cFileInUso.isEmpty());
+        return reached;
+    }
+
+    QByteArray noteIn(const QString& archive) { return readFile(open(archive) + "/NOTE.TXT"); }
 };
 
-TEST_P(InterruptedSave, LeavesDocumentAndBackupAsTheyWere)
+TEST_P(InterruptedSave, DocumentNameAlwaysHoldsACompleteDocument)
 {
     const QString folder = caseFolder();
     QString error;
-    writeFile(folder + "/NOTE.TXT", "previous");
+    writeFile(folder + "/NOTE.TXT", "older");
     ASSERT_TRUE(SalvaDocumento(folder, document(), &error));
+    writeFile(folder + "/NOTE.TXT", "previous");
     ASSERT_TRUE(SalvaDocumento(folder, document(), &error)); // now with a backup
-    const QMap<QString, QByteArray> before = contents(m_data);
+    const QByteArray previous = readFile(document());
     writeFile(folder + "/NOTE.TXT", "new");
 
-    TRoutFileForm form;
-    QList<TRoutFileForm::SaveStep> seen;
-    form.setStepHook([&](TRoutFileForm::SaveStep s) {
-        seen.append(s);
-        return s != GetParam().step;
-    });
-    EXPECT_FALSE(form.Salva(folder, document(), &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile salvare il documento ") + document() + ": "))
-        << qPrintable(error);
-    EXPECT_EQ(seen.last(), GetParam().step);
-    EXPECT_EQ(contents(m_data), before);
-    EXPECT_TRUE(Settaggi::cFileInUso.isEmpty());
-    EXPECT_EQ(readFile(open(document()) + "/NOTE.TXT"), QByteArray("previous"));
+    ASSERT_TRUE(saveAndStop(folder));
+
+    // The document is untouched; the backup is the older one or, once the backup step has run,
+    // the previous document.
+    EXPECT_EQ(readFile(document()), previous);
+    const QByteArray backupNote = noteIn(document("Rossi.~KR"));
+    const bool backupReplaced = GetParam().step == Step::ReplaceDocument;
+    EXPECT_EQ(backupNote, backupReplaced ? QByteArray("previous") : QByteArray("older"));
+    if (GetParam().stop != Stop::Kill) {
+        EXPECT_EQ(listing(m_data), (QStringList { "Rossi.KR6", "Rossi.~KR" }));
+    }
+
+    // Whatever a killed save left is gone after the next open, and the next save completes.
+    open(document());
+    EXPECT_EQ(listing(m_data), (QStringList { "Rossi.KR6", "Rossi.~KR" }));
+    ASSERT_TRUE(SalvaDocumento(folder, document(), &error)) << qPrintable(error);
+    EXPECT_EQ(listing(m_data), (QStringList { "Rossi.KR6", "Rossi.~KR" }));
+    EXPECT_EQ(noteIn(document()), QByteArray("new"));
+    EXPECT_EQ(noteIn(document("Rossi.~KR")), QByteArray("previous"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Container, InterruptedSave, ::testing::ValuesIn(kSteps),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Container, KilledFirstSaveLeavesNoDocumentAndNothingThatStays)
+{
+    const QString folder = caseFolder();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TRoutFileForm form;
+        form.setStepHook([](Step s) {
+            if (s == Step::ReplaceDocument)
+                ::_exit(42);
+            return true;
+        });
+        form.Salva(folder, document());
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42);
+    EXPECT_EQ(listing(m_data).size(), 1); // the finished archive under its temporary name
+
+    QString error;
+    ASSERT_TRUE(SalvaDocumento(folder, document(), &error)) << qPrintable(error);
+    EXPECT_EQ(listing(m_data), QStringList { "Rossi.KR6" });
+}
+
+TEST_F(Container, TemporariesOfALiveSaveOrOtherFilesStay)
+{
+    const QString folder = caseFolder();
+    QString error;
+    ASSERT_TRUE(SalvaDocumento(folder, document(), &error));
+    // One of a running process (this one), one of a document of a similar name, one of no pid.
+    const QString live = document(QStringLiteral(".~Rossi.KR6.%1.AbCdEf").arg(::getpid()));
+    writeFile(live, "in progress");
+    writeFile(document(".~Rossi.KR6.bis.999999.AbCdEf"), "other");
+    writeFile(document(".~Rossi.KR6.AbCdEf"), "other");
+    ASSERT_TRUE(SalvaDocumento(folder, document(), &error));
+    EXPECT_EQ(listing(m_data).size(), 5);
+    EXPECT_TRUE(QFile::exists(live));
+}
 
 TEST_F(Container, SaveIntoAFolderThatCannotBeWrittenChangesNothing)
 {
@@ -320,6 +424,7 @@ TEST_F(Container, SaveIntoAFolderThatCannotBeWrittenChangesNothing)
     ::chmod(QFile::encodeName(m_data).constData(), 0500);
     EXPECT_FALSE(SalvaDocumento(folder, document(), &error));
     ::chmod(QFile::encodeName(m_data).constData(), 0700);
+    EXPECT_TRUE(error.endsWith(QStringLiteral("(accesso negato)"))) << qPrintable(error);
     EXPECT_EQ(contents(m_data), before);
 }
 

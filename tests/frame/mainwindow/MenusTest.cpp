@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "frame/core/SurfaceSchemes.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScriptedModalDialogs.h"
 
 #include <QFocusEvent>
 #include <QImage>
@@ -389,7 +390,7 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
 
 TEST_F(Menus, AnEntryWithoutItsDialogSaysSo)
 {
-    const char* const entries[] = { "btnAssistenza", "btnAssistenzaRemota", "btnCreaNuovoTestoBase", "btnCRITERISUP",
+    const char* const entries[] = { "btnCreaNuovoTestoBase", "btnCRITERISUP",
         "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione", "btnVincoli",
         "btnTabellaProfessionisti" };
     for (const char* name : entries)
@@ -397,6 +398,20 @@ TEST_F(Menus, AnEntryWithoutItsDialogSaysSo)
     ASSERT_EQ(m_boxes.shown().size(), int(std::size(entries)));
     for (const auto& shown : m_boxes.shown())
         EXPECT_EQ(shown.text, "Funzione non ancora disponibile.");
+}
+
+TEST_F(Menus, SupportOpensTheTicketWizardAndRemoteAssistanceAsksConsentFirst)
+{
+    QTemporaryDir work;
+    const QString saved = Settaggi::cTempPath;
+    Settaggi::cTempPath = work.path();
+    ScriptedModalDialogs dialogs;
+    action("btnAssistenza")->trigger();
+    action("btnAssistenzaRemota")->trigger(); // consent refused: nothing more
+    Settaggi::cTempPath = saved;
+    EXPECT_EQ(dialogs.captions(),
+        (QStringList { "Creazione ticket di assistenza tecnica", "Consenso al trattamento dati" }));
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
 }
 
 TEST_F(Menus, HelpOpensTheOneHelpFile)
@@ -424,10 +439,12 @@ TEST_F(Menus, HelpWithoutItsFileNamesTheFileItLookedFor)
         QStringList { "Impossibile avviare il file\r\nFile non trovato: " ARDEVO_BINARY_DIR "/share/ardevo/HELP.CHM." });
 }
 
-TEST_F(Menus, ManualUpdateCheckSaysItIsNotAvailableYet)
+TEST_F(Menus, ManualUpdateCheckOpensTheUpdateDialog)
 {
+    ScriptedModalDialogs dialogs;
     action("btnRicercaAggiornamentiInternet")->trigger();
-    EXPECT_EQ(m_boxes.texts(), QStringList { "Funzione non ancora disponibile." });
+    EXPECT_EQ(dialogs.captions(), QStringList { "Auto aggiornamento" });
+    EXPECT_TRUE(m_shell.opened().isEmpty());
 }
 
 TEST_F(Menus, WebPagesComeFromTheSettings)

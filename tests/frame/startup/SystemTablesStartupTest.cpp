@@ -6,6 +6,7 @@
 #include "frame/core/FolderSettings.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "support/ScriptedModalDialogs.h"
 #include "support/ScriptedSeams.h"
 
 using SystemTablesStartup = StartupFixture;
@@ -47,8 +48,10 @@ TEST_F(SystemTablesStartup, AnOverdueCheckRunsAndStoresToday)
     setFirstRecord(userSystemPath() + "/AUTOUPDATE.CDS", "LASTUPDATE", QDate(2025, 1, 1));
     setFirstRecord(userSystemPath() + "/AUTOUPDATE.CDS", "FREQUENZA", 7);
     FixedClock clock(QDate(2025, 1, 8));
+    ScriptedModalDialogs dialogs; // the update dialog, closed on its first page
     TMainForm form;
     form.show();
+    EXPECT_EQ(dialogs.captions(), QStringList { "Auto aggiornamento" });
     EXPECT_FALSE(form.applicazioneTerminata());
     EXPECT_EQ(firstRecord(userSystemPath() + "/AUTOUPDATE.CDS", "LASTUPDATE").toDate(), QDate(2025, 1, 8));
     EXPECT_EQ(firstRecord(userSystemPath() + "/AUTOUPDATE.CDS", "FREQUENZA").toInt(), 7);

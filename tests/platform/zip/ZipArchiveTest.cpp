@@ -4,11 +4,13 @@
 #include "platform/zip/EntryName.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace zipfile;
@@ -51,6 +53,7 @@ struct HostileCase
     std::function<QByteArray()> archive;
     ReadLimits limits;
     bool foundByListing = true; // false: only reading the data shows the fault
+    const char* error = ""; // the start of the message, where it matters
 };
 
 std::ostream& operator<<(std::ostream& os, const HostileCase& c) { return os << c.name; }
@@ -60,6 +63,15 @@ ReadLimits smallLimits()
     ReadLimits l;
     l.maxEntries = 3;
     l.maxTotalSize = 1000;
+    return l;
+}
+
+// A ratio of 100 counts from 10,000 bytes (the program's own: 1,000 from 100 MiB).
+ReadLimits ratioLimits()
+{
+    ReadLimits l;
+    l.ratioFloor = 10000;
+    l.maxRatio = 100;
     return l;
 }
 
@@ -77,6 +89,8 @@ const HostileCase kHostile[] = {
     { "dot_dot", [] { return rawzip::build({ plain("..") }); }, {} },
     { "control_character", [] { return rawzip::build({ plain("a\x01.txt") }); }, {} },
     { "nul_in_name", [] { return rawzip::build({ plain(QByteArray("a.txt\0/../../evil", 18)) }); }, {} },
+    { "nul_before_extension", [] { return rawzip::build({ plain(QByteArray("DATI.XML\0.pdf", 13)) }); }, {}, true,
+        "carattere di controllo nel nome \"DATI.XML\\x00.pdf\"" },
     { "symlink", [] { return rawzip::build({ rawzip::unixEntry("link", "/etc/passwd", S_IFLNK | 0777) }); },
         {} },
     { "character_device", [] { return rawzip::build({ rawzip::unixEntry("tty", "", S_IFCHR | 0666) }); },
@@ -98,7 +112,7 @@ const HostileCase kHostile[] = {
         [] {
             return rawzip::build({ plain("DATI.XML"), plain("DATI.XML") });
         },
-        {} },
+        {}, true, "nome ripetuto nell'archivio: \"DATI.XML\"" },
     { "encrypted",
         [] {
             auto e = plain("secret.txt");
@@ -126,6 +140,11 @@ const HostileCase kHostile[] = {
             return rawzip::build({ e });
         },
         {}, false },
+    { "inflates_beyond_ratio",
+        [] {
+            return rawzip::build({ plain("zeros", QByteArray(200000, '\0'), true) });
+        },
+        ratioLimits(), true, "rapporto di compressione non plausibile per \"zeros\"" },
     { "too_many_entries",
         [] {
             return rawzip::build({ plain("1"), plain("2"), plain("3"), plain("4") });
@@ -161,6 +180,7 @@ TEST_P(HostileArchive, IsRefusedWithNothingWritten)
     QString error;
     EXPECT_FALSE(extractArchive(document, work, &created, &error, GetParam().limits));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(GetParam().error))) << qPrintable(error);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_EQ(listing(work), QStringList());
     EXPECT_EQ(listing(root.path()), before);
@@ -367,6 +387,31 @@ TEST_F(ArchiveWriting, DeflatesDataAndStoresWhatIsCompressedAlready)
     EXPECT_EQ(stored[2].method, 0); // deflate would make it larger
 }
 
+TEST_F(ArchiveWriting, DeflatesAtTheLevelAskedFor)
+{
+    // Text of a small vocabulary in a pseudo-random order, on which the levels of zlib differ.
+    QByteArray text;
+    quint32 state = 12345;
+    const char* words[] = { "VIA ", "ROMA ", "foglio ", "particella ", "12 ", "345 ", "A/2 ", "vani\r\n" };
+    while (text.size() < 300000) {
+        state = state * 1103515245u + 12345u;
+        text += words[(state >> 16) % 8];
+    }
+    const QString file = source("IMMOBILI.XML", text);
+    qint64 sizes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = m_root.filePath(QStringLiteral("level%1.KR6").arg(i));
+        AtomicArchiveWriter writer(path);
+        WriteOptions options;
+        options.compressionLevel = i == 0 ? 1 : 9;
+        ASSERT_TRUE(writer.write({ { "IMMOBILI.XML", file, {}, {} } }, options));
+        ASSERT_TRUE(writer.commit(AtomicArchiveWriter::Replace::No));
+        EXPECT_EQ(rawzip::readCentralDirectory(readFile(path)).value(0).method, 8);
+        sizes[i] = QFileInfo(path).size();
+    }
+    EXPECT_LT(sizes[1], sizes[0] * 95 / 100);
+}
+
 TEST_F(ArchiveWriting, OutputIsReadByTheStandardUnzipper)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");
@@ -465,6 +510,43 @@ TEST(ZipArchive, ReadsWhatTheZipToolWrites)
     ASSERT_TRUE(extractArchive(root.filePath("doc.KR6"), work, nullptr, &error)) << qPrintable(error);
     EXPECT_EQ(readFile(work + "/" + accented), QByteArray(10000, 'j'));
 }
+
+TEST(ZipArchive, DefaultCapsStopBombsButNotLargeCases)
+{
+    const ReadLimits limits;
+    EXPECT_EQ(limits.maxTotalSize, qint64(4) << 30);
+    EXPECT_EQ(limits.ratioFloor, qint64(100) << 20);
+    EXPECT_EQ(limits.maxRatio, 1000);
+}
+
+struct ErrnoCase
+{
+    const char* name;
+    int errnum;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrnoCase& c) { return os << c.name; }
+
+const ErrnoCase kErrnos[] = {
+    { "no_space", ENOSPC, "spazio su disco insufficiente" },
+    { "quota", EDQUOT, "spazio su disco insufficiente" },
+    { "read_only", EROFS, "il disco o la cartella sono di sola lettura" },
+    { "permission", EACCES, "accesso negato" },
+    { "not_permitted", EPERM, "accesso negato" },
+    { "exists", EEXIST, "il file esiste già" },
+    { "not_found", ENOENT, "file o cartella non trovati" },
+    { "input_output", EIO, "errore di lettura o scrittura sul disco" },
+};
+
+class SystemErrors : public ::testing::TestWithParam<ErrnoCase>
+{
+};
+
+TEST_P(SystemErrors, AreItalian) { EXPECT_EQ(systemErrorText(GetParam().errnum), QString::fromUtf8(GetParam().text)); }
+
+INSTANTIATE_TEST_SUITE_P(ZipArchive, SystemErrors, ::testing::ValuesIn(kErrnos),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZipArchive, RenameNoReplaceNeverReplaces)
 {

@@ -1,0 +1,358 @@
+#include "case/CaseDialogCommands.h"
+
+#include "case/CaseScanning.h"
+#include "case/PageButtonEdit.h"
+#include "case/PageMemoEdit.h"
+#include "case/Pratica.h"
+#include "case/SmallDialogs.h"
+#include "case/core/ScanAssembly.h"
+#include "case/core/SmallDialogRules.h"
+#include "frame/DialogSeam.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Settaggi.h"
+#include "frame/core/TextRoutines.h"
+#include "platform/dataset/DataSetError.h"
+#include "platform/dataset/Field.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+namespace {
+
+/// Runs \a change on \a data in edit state and posts it; a refusal of the dataset is shown.
+template <typename F> bool editAndPost(dataset::DataSet* data, F&& change)
+{
+    if (!data || !data->isActive() || data->isEmpty())
+        return false;
+    try {
+        data->edit();
+        change(*data);
+        data->post();
+    } catch (const dataset::DataSetError& e) {
+        data->cancel();
+        MostraErrore(e.message());
+        return false;
+    }
+    return true;
+}
+
+QString text(const dataset::DataSet* data, const char* field)
+{
+    const dataset::Field* f = data ? data->findField(QLatin1String(field)) : nullptr;
+    return f ? f->asString() : QString();
+}
+
+void setText(dataset::DataSet& data, const char* field, const QString& value)
+{
+    if (dataset::Field* f = data.findField(QLatin1String(field)))
+        f->setAsString(value);
+}
+
+/// Calls \a slot when the (first) button inside the box \a box is pressed: the boxes of the pages
+/// report it with buttonClicked(), a plain line edit has a trailing action named box + "Button0".
+void onBoxButton(QWidget* box, QObject* context, const std::function<void()>& slot)
+{
+    const auto first = [slot](int index) {
+        if (index == 0)
+            slot();
+    };
+    if (auto* edit = qobject_cast<PageButtonEdit*>(box))
+        QObject::connect(edit, &PageButtonEdit::buttonClicked, context, first);
+    else if (auto* memo = qobject_cast<PageMemoEdit*>(box))
+        QObject::connect(memo, &PageMemoEdit::buttonClicked, context, first);
+    else if (auto* action
+        = box ? box->findChild<QAction*>(box->objectName() + QStringLiteral("Button0")) : nullptr)
+        QObject::connect(action, &QAction::triggered, context, slot);
+}
+
+} // namespace
+
+CaseDialogCommands::CaseDialogCommands(TPraticaForm& form)
+    : QObject(&form)
+    , m_form(form)
+{
+    m_scan = new ScanCommand(
+        Settaggi::cTempPath,
+        [this] {
+            const scanning::ScanTarget target = scanning::scanTargetOf(m_form.currentTabSheet());
+            ScanDestination to;
+            to.folder = m_form.cArchivioPath;
+            to.prefix = target.prefix;
+            to.id = target.fixedId;
+            if (target.fixedId < 0) {
+                auto* owner = m_form.findChild<dataset::DataSet*>(target.dataSetName);
+                const dataset::Field* id = owner && owner->isActive() && !owner->isEmpty()
+                    ? owner->findField(QStringLiteral("IDUNICO"))
+                    : nullptr;
+                to.id = id && !id->isNull() ? id->asLargeInt() : 0;
+            }
+            auto* quality = target.qualityControl.isEmpty()
+                ? nullptr
+                : m_form.findChild<QAbstractSlider*>(target.qualityControl);
+            to.quality = quality ? quality->value() : scanning::kDefaultScanQuality;
+            return to;
+        },
+        &form);
+    connect(m_scan, &ScanCommand::saved, this, [this] {
+        // The scan posts nothing, so the case must know its folder changed.
+        m_form.markWorkFolderChanged();
+        const scanning::ScanTarget target = scanning::scanTargetOf(m_form.currentTabSheet());
+        if (auto* owner = m_form.findChild<dataset::DataSet*>(target.dataSetName))
+            m_form.ClientDataSetAfterScroll(owner);
+    });
+}
+
+CaseDialogCommands::~CaseDialogCommands() = default;
+
+void CaseDialogCommands::connectControls()
+{
+    if (m_connected)
+        return;
+    m_connected = true;
+    const auto box = [this](const QString& name) { return m_form.findChild<QWidget*>(name); };
+    onBoxButton(
+        box(QStringLiteral("cxDBButtonEditETA")), this, [this] { cxDBButtonEditETAPropertiesButtonClick(); });
+    onBoxButton(box(QStringLiteral("cxDBButtonEditGRAFFATI")), this,
+        [this] { cxDBButtonEditGRAFFATIPropertiesButtonClick(); });
+    onBoxButton(box(QStringLiteral("cxDBButtonEditQUOTE")), this,
+        [this] { cxDBButtonEditQUOTETESTOPropertiesButtonClick(false); });
+    onBoxButton(box(QStringLiteral("cxDBButtonEditIMMOBILIQUOTETESTO")), this,
+        [this] { cxDBButtonEditQUOTETESTOPropertiesButtonClick(true); });
+    onBoxButton(box(QStringLiteral("cxDBButtonEditTIPODOCCCF")), this,
+        [this] { cxDBButtonEditTIPODOCCCFPropertiesButtonClick(); });
+    onBoxButton(box(QStringLiteral("cxDBButtonEditTIPODOC")), this,
+        [this] { cxDBButtonEditTIPODOCPropertiesButtonClick(); });
+
+    if (auto* view = m_form.findChild<QAbstractButton*>(QStringLiteral("cxButtonVIEW")))
+        connect(view, &QAbstractButton::clicked, this, &CaseDialogCommands::VisualizzaImmagine1Click);
+
+    // The cost boxes: on the analysis pages by their tag, on the conclusions page by their field.
+    for (QWidget* w : m_form.findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        int analysis = 0;
+        if (name.startsWith(QLatin1String("cxDBButtonEditCOSTIREGOLARIZZAZIONE")))
+            analysis = w->property("tag").toInt();
+        else if (name.startsWith(QLatin1String("cxDBButtonEditCOSTI")) && name.endsWith(QLatin1String("_G")))
+            analysis = smalldialogs::analisiDelCampoCosti(name.mid(14, name.size() - 16));
+        if (analysis > 0) {
+            onBoxButton(w, this,
+                [this, analysis] { cxDBButtonEditCOSTIREGOLARIZZAZIONEPropertiesButtonClick(analysis); });
+        }
+        if (name.startsWith(QLatin1String("cxButton")) && name.endsWith(QLatin1String("SCANNER"))) {
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                connect(
+                    button, &QAbstractButton::clicked, this, &CaseDialogCommands::cxButtonIPOSCANNERClick);
+        }
+    }
+}
+
+void CaseDialogCommands::cxDBButtonEditETAPropertiesButtonClick()
+{
+    dataset::DataSet* immobili = m_form.ClientDataSetIMMOBILI;
+    const int age = MostraCalcolaEta(&m_form);
+    if (age <= 0 || !immobili->isActive() || immobili->isEmpty())
+        return;
+    try {
+        immobili->edit();
+        if (dataset::Field* eta = immobili->findField(QStringLiteral("ETA")))
+            eta->setAsInteger(age);
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+    }
+}
+
+void CaseDialogCommands::cxDBButtonEditGRAFFATIPropertiesButtonClick()
+{
+    dataset::DataSet* immobili = m_form.ClientDataSetIMMOBILI;
+    if (!immobili->isActive() || immobili->isEmpty())
+        return;
+    QString graffati = text(immobili, "GRAFFATI");
+    if (!MostraParticelleGraffate(graffati, &m_form))
+        return;
+    editAndPost(immobili, [&graffati](dataset::DataSet& d) {
+        setText(d, "GRAFFATI", graffati);
+        setText(d, "GRAFFATITESTO", Routine::DescriviParticelleGraffate(graffati));
+    });
+}
+
+QuoteSources CaseDialogCommands::quoteSources() const
+{
+    QuoteSources sources;
+    dataset::DataSet* soggetti = m_form.ClientDataSetSOGGETTI;
+    sources.committenti = [soggetti](QWidget* parent) -> QList<quote::QuotaRow> {
+        try {
+            soggetti->checkBrowseMode();
+        } catch (const dataset::DataSetError& e) {
+            MostraErrore(e.message());
+            return {};
+        }
+        const QList<quote::Committente> choices = quote::committenti(*soggetti);
+        if (choices.isEmpty())
+            return {};
+        QStringList items;
+        for (const quote::Committente& c : choices)
+            items << c.voce;
+        QInputDialog picker(parent);
+        picker.setWindowTitle(QStringLiteral("Selezione committente"));
+        picker.setLabelText(QString());
+        picker.setComboBoxItems(items);
+        picker.setComboBoxEditable(false);
+        if (DialogSeam::instance().exec(picker) != QDialog::Accepted)
+            return {};
+        const qsizetype index = items.indexOf(picker.textValue());
+        return index >= 0 ? QList<quote::QuotaRow> { choices[index].riga } : QList<quote::QuotaRow> {};
+    };
+    return sources;
+}
+
+void CaseDialogCommands::cxDBButtonEditQUOTETESTOPropertiesButtonClick(bool caseLevel)
+{
+    dataset::DataSet* data = caseLevel ? m_form.ClientDataSetDATI : m_form.ClientDataSetIMMOBILI;
+    if (!data->isActive() || data->isEmpty())
+        return;
+    QString quote = text(data, "QUOTE");
+    QString sentence;
+    if (!MostraModificaQuote(quote, sentence, quoteSources(), &m_form))
+        return;
+    const auto write = [&quote, &sentence](dataset::DataSet& d) {
+        setText(d, "QUOTE", quote);
+        setText(d, "QUOTETESTO", sentence);
+    };
+    if (!editAndPost(data, write))
+        return;
+    if (caseLevel) {
+        // The quotas of the whole case are every property's.
+        dataset::DataSet* immobili = m_form.ClientDataSetIMMOBILI;
+        if (immobili->isActive()) {
+            for (immobili->first(); !immobili->eof(); immobili->next()) {
+                if (!editAndPost(immobili, write))
+                    break;
+            }
+        }
+        if (QWidget* box = m_form.findChild<QWidget*>(QStringLiteral("cxDBCheckBoxQUOTEUNIVOCHE")))
+            box->setFocus();
+    } else if (QWidget* grid = m_form.findChild<QWidget*>(QStringLiteral("cxGridIMMOBILI"))) {
+        grid->setFocus();
+    }
+}
+
+void CaseDialogCommands::MenuItemASSEGNAZIONEQUOTEClick(const QList<dataset::Bookmark>& selected)
+{
+    dataset::DataSet* immobili = m_form.ClientDataSetIMMOBILI;
+    if (!immobili->isActive() || immobili->isEmpty())
+        return;
+    QList<dataset::Bookmark> rows;
+    for (const dataset::Bookmark& b : selected) {
+        if (immobili->bookmarkValid(b))
+            rows << b;
+    }
+    if (rows.isEmpty())
+        rows << immobili->bookmark();
+    QString proposal;
+    {
+        immobili->disableControls();
+        const auto enable = qScopeGuard([immobili] { immobili->enableControls(); });
+        for (int i = 0; i < rows.size(); ++i) {
+            immobili->gotoBookmark(rows[i]);
+            const QString q = text(immobili, "QUOTE");
+            if (i == 0)
+                proposal = q;
+            else if (q != proposal) {
+                proposal.clear();
+                break;
+            }
+        }
+    }
+    QString sentence;
+    if (!MostraModificaQuote(proposal, sentence, quoteSources(), &m_form))
+        return;
+    immobili->disableControls();
+    const auto enable = qScopeGuard([immobili] { immobili->enableControls(); });
+    for (const dataset::Bookmark& b : rows) {
+        if (!immobili->bookmarkValid(b))
+            continue;
+        immobili->gotoBookmark(b);
+        if (!editAndPost(immobili, [&](dataset::DataSet& d) {
+                setText(d, "QUOTE", proposal);
+                setText(d, "QUOTETESTO", sentence);
+            }))
+            break;
+    }
+}
+
+void CaseDialogCommands::cxDBButtonEditCOSTIREGOLARIZZAZIONEPropertiesButtonClick(int idAnalisi)
+{
+    dataset::DataSet* dati = m_form.ClientDataSetDATI;
+    const QString field = smalldialogs::campoCostiAnalisi(idAnalisi);
+    if (!dati->isActive() || dati->isEmpty() || field.isEmpty())
+        return;
+    try {
+        dati->checkBrowseMode();
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+        return;
+    }
+    const dataset::Field* current = dati->findField(field);
+    double total = current && !current->isNull() ? current->asDouble() : 0.0;
+    const double before = total;
+    if (!MostraRegolarizzazioni(
+            m_form.cArchivioPath, idAnalisi, total, [this] { m_form.markWorkFolderChanged(); }, &m_form)) {
+        return;
+    }
+    if (qRound64(total * 100) != qRound64(before * 100) || !current || current->isNull()) {
+        editAndPost(dati, [&field, total](dataset::DataSet& d) {
+            if (dataset::Field* f = d.findField(field))
+                f->setAsDouble(total);
+        });
+    }
+}
+
+void CaseDialogCommands::documento(dataset::DataSet* data, bool technician)
+{
+    if (!data || !data->isActive() || data->isEmpty())
+        return;
+    dataset::Field* shown
+        = data->findField(technician ? QStringLiteral("TIPODOC") : QStringLiteral("TIPODOCCCF"));
+    // The box shows the document as one sentence; the dialog edits its parts.
+    const dataset::Field::GetTextHandler handler
+        = shown ? shown->onGetText() : dataset::Field::GetTextHandler();
+    if (shown)
+        shown->setOnGetText({});
+    const auto reattach = qScopeGuard([shown, handler] {
+        if (shown)
+            shown->setOnGetText(handler);
+    });
+    MostraDettaglioDoc(*data, technician, &m_form);
+}
+
+void CaseDialogCommands::cxDBButtonEditTIPODOCCCFPropertiesButtonClick()
+{
+    documento(m_form.ClientDataSetSOGGETTI, false);
+    if (QWidget* grid = m_form.findChild<QWidget*>(QStringLiteral("cxGridSOGGETTI")))
+        grid->setFocus();
+}
+
+void CaseDialogCommands::cxDBButtonEditTIPODOCPropertiesButtonClick()
+{
+    documento(m_form.ClientDataSetPROFESSIONISTA, true);
+}
+
+void CaseDialogCommands::cxButtonIPOSCANNERClick() { m_scan->start(); }
+
+void CaseDialogCommands::VisualizzaImmagine1Click()
+{
+    // The cover picture of the print options (a Windows bitmap or a JPEG, as stored).
+    dataset::DataSet* options = m_form.ClientDataSetOPZIONISTAMPA;
+    const dataset::Field* picture = options && options->isActive() && !options->isEmpty()
+        ? options->findField(QStringLiteral("IMMAGINEFSPZ"))
+        : nullptr;
+    if (!picture || picture->isNull())
+        return;
+    const QImage image = QImage::fromData(picture->value().toByteArray());
+    if (!image.isNull())
+        MostraViewImg(image, &m_form);
+}
