@@ -157,6 +157,8 @@ void TStampaRelazioneForm::cxButtonOKClick()
     QString saveError;
     if (!m_opzioni->save(&saveError))
         MostraErrore(saveError);
+    if (!m_session.allegatiNonInseriti.isEmpty())
+        MostraMessaggio(QStringLiteral("Allegati non inseriti: ") + m_session.allegatiNonInseriti.join(QStringLiteral(", ")));
     if (printed)
         ApriFileAssociato(m_outputPath);
     else if (m_session.nFormatoStampa == 1)

@@ -8,6 +8,7 @@
 
 #include "frame/core/PhotoFitting.h"
 #include "platform/picture/Picture.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,45 +26,13 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 constexpr int kPhotos = 200;
 
-struct Run
-{
-    double seconds = 0;
-    double peakMiB = 0;
-};
+using Run = bench::ChildRun;
 
-// Runs program with arguments as a child process; its wall time and its own peak memory.
-Run measure(const QStringList& command)
-{
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    Run run { timer.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0 };
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return run;
-}
+Run measure(const QStringList& command) { return bench::runChild(command); }
 
 QByteArray cameraLikePhoto()
 {

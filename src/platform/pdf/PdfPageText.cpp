@@ -1,5 +1,7 @@
 #include "PdfPageText.h"
 
+#include "PopplerGlobals.h"
+
 #include <Error.h>
 #include <GfxFont.h>
 #include <GfxState.h>
@@ -12,7 +14,6 @@
 #include <Stream.h>
 #include <cmath>
 #include <goo/GooString.h>
-#include <mutex>
 
 namespace {
 
@@ -24,17 +25,22 @@ void quietPopplerError(ErrorCategory category, Goffset pos, const char* msg)
     qCDebug(lcPdf) << "poppler:" << int(category) << pos << msg;
 }
 
-// poppler keeps its settings in one process-wide object. poppler-qt6 creates and destroys the same
-// object around its documents; a process that used both would have to share one owner.
-void initPoppler()
+} // namespace
+
+void ensurePopplerGlobals()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!globalParams)
-            globalParams = std::make_unique<GlobalParams>();
+    // Never destroyed: poppler-qt6 frees the settings when its own share of them is the last.
+    static GlobalParamsIniter* share = [] {
+        auto* initer = new GlobalParamsIniter(quietPopplerError);
         setErrorCallback(quietPopplerError);
-    });
+        return initer;
+    }();
+    Q_UNUSED(share);
 }
+
+namespace {
+
+void initPoppler() { ensurePopplerGlobals(); }
 
 bool isControl(Unicode c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 

@@ -7,11 +7,12 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/reportcanvas/PdfPostProcessing.h"
 #include "platform/reportcanvas/ReportCanvas.h"
+#include "report/core/FascicoloAllegati.h"
 #include "report/core/PagineRelazione.h"
+#include "report/core/RegistroAllegati.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -38,16 +39,6 @@ QString applicationName()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Ardevo") : name;
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -77,8 +68,9 @@ bool CreaFascicoloPDF(
     const SnapshotRow letterhead = letterheadTable.record(QStringLiteral("INTESTAZIONE"));
 
     CaseSnapshot snapshot = *input.snapshot;
-    if (!snapshot.hasTable(QStringLiteral("ALLEGATI"))
-        && !snapshot.readTable(input.cArchivioPath, QStringLiteral("ALLEGATI.XML"), &err))
+    // The register is rebuilt from the copy of the case for every report; an older one is never read.
+    snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, input.cArchivioPath));
+    if (!ScriviRegistroAllegati(snapshot.table(QStringLiteral("ALLEGATI")), input.cArchivioPath, &err))
         return false;
     preparaTitoli(session, snapshot);
     PagineRelazione pagine(session, snapshot, letterhead, input.options);
@@ -113,11 +105,11 @@ bool CreaFascicoloPDF(
     const QByteArray bundle = joinPdfs({ coverPdf, bodyPdf }, { { "Creator", applicationName() } }, &err);
     if (bundle.isEmpty())
         return false;
-    const QString name = nomeFascicolo(input.cArchivioPath, session.lSoloAllegati);
-    const QFileInfo info(name);
-    const QString path
-        = NomeDocumentoUnivoco(info.path() + QLatin1Char('/') + info.completeBaseName(), info.suffix(), true);
-    if (!writeAtomically(path, bundle, &err))
+    const QString path = nomeFascicolo(input.cArchivioPath, session.lSoloAllegati);
+    // Written beside the name and renamed over it: a failure leaves the earlier report of the day.
+    if (!CompletaFascicolo(bundle, { pagine, snapshot, input.cArchivioPath, session, applicationName(),
+                                       input.options.allegati, input.options.divisori },
+            path, &err))
         return false;
     if (outputPath)
         *outputPath = path;

@@ -11,7 +11,8 @@ class CaseSnapshot;
 /// What one run of the printed report needs.
 struct FascicoloInput
 {
-    const CaseSnapshot* snapshot = nullptr; ///< the case; ALLEGATI is read from the folder when absent
+    /// The case. Its attachment register is rebuilt from it (and written as ALLEGATI.XML).
+    const CaseSnapshot* snapshot = nullptr;
     QString cArchivioPath; ///< the case work folder: the PDF is written there
     QString systemPath; ///< the system tables (INTESTAZIONE.CDS)
     ReportPrintOptions options;

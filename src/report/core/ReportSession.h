@@ -55,6 +55,7 @@ struct ReportSession
     QStringList slDescFotografie;
     QStringList slPaginaIntera;
     bool lDeletePageOne = false;
+    QStringList allegatiNonInseriti; ///< attachments left out of the bundle, each with its reason
 
     double nAreaStampa = 0; ///< printable width of the current page
     double nAreaStampaV = 0; ///< printable height of the current page

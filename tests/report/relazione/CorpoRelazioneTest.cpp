@@ -178,7 +178,10 @@ TEST_F(CorpoRelazioneTest, ADeedWithThreeFilesHasOneReferenceAndTheListClosesThe
     EXPECT_HAS(body, "- donazione a rogito Notaio Bianchi di");
     EXPECT_HAS(body, "(Allegato A.1) - permuta a rogito Notaio Neri");
     EXPECT_HAS(body, "(Allegato A.2)");
-    EXPECT_HAS(body, "7. ALLEGATI A.1 - Donazione B. - Documentazione fotografica");
+    // The register is rebuilt from the case before printing: the stale rows above are gone and
+    // each printed deed is listed with its sentence.
+    EXPECT_HAS(body, "7. ALLEGATI A.1 - Donazione a rogito Notaio Bianchi");
+    EXPECT_HAS(body, "A.2 - Permuta a rogito Notaio Neri");
     QStringList names;
     for (const QString& path : m_session.slAllegati)
         names << QFileInfo(path).fileName();
