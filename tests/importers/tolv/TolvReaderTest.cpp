@@ -1,7 +1,8 @@
-#include "importers/core/TolvReader.h"
-
+#include "frame/core/PraticaVuota.h"
 #include "frame/core/ValoreCatastale.h"
+#include "importers/core/TolvInsert.h"
 #include "platform/dataset/DataPacketText.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/isamtable/TableWriter.h"
 #include "platform/zip/RawZip.h"
 
@@ -294,4 +295,63 @@ TEST_F(TolvArchive, aHostileEntryRefusesTheArchive)
     EXPECT_FALSE(c.ok());
     EXPECT_TRUE(c.empty());
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("SOGGETTI.DAT"))));
+}
+
+namespace {
+
+struct CaseLists
+{
+    dataset::DataSet SOGGETTI;
+    dataset::DataSet IMMOBILI;
+    CaseLists()
+    {
+        DefinisciCampiSoggetti(SOGGETTI);
+        SOGGETTI.createDataSet();
+        DefinisciCampiImmobili(IMMOBILI);
+        IMMOBILI.createDataSet();
+    }
+};
+
+} // namespace
+
+TEST(TolvInsert, appendsTheTickedRowsAndListsValuesTooLong)
+{
+    TolvContent c;
+    TolvSubject s;
+    s.COGNOME_RAGSOC = QStringLiteral("Rossi");
+    s.TIPOSOGGETTO = QStringLiteral("2");
+    TolvSubject unticked = s;
+    unticked.IMPORT = false;
+    c.subjects = { s, unticked };
+    TolvProperty p;
+    p.COMUNE = QStringLiteral("ROMA");
+    p.CATASTO = QStringLiteral("CF");
+    p.MAPPALE = QStringLiteral("1234567890123"); // one more than the case keeps
+    p.ETA = 60;
+    c.properties = { p, p };
+
+    CaseLists lists;
+    const QList<TolvCutValue> cut = tolvCutValues(c, lists.SOGGETTI, lists.IMMOBILI);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut[0].field, QStringLiteral("MAPPALE"));
+    EXPECT_EQ(cut[1].row, 2);
+    EXPECT_TRUE(tolvCutValuesQuestion(cut).contains(QStringLiteral("immobile 1, MAPPALE")));
+
+    const TolvInsertResult r = InserisciTolv(c, lists.SOGGETTI, lists.IMMOBILI);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.subjects, 1);
+    EXPECT_EQ(r.properties, 2);
+    ASSERT_EQ(lists.SOGGETTI.recordCount(), 1);
+    lists.SOGGETTI.first();
+    EXPECT_EQ(
+        lists.SOGGETTI.fieldByName(QStringLiteral("COGNOME-RAGSOC"))->asString(), QStringLiteral("Rossi"));
+    EXPECT_EQ(lists.SOGGETTI.fieldByName(QStringLiteral("TIPO"))->asInteger(), 1);
+    EXPECT_EQ(
+        lists.SOGGETTI.fieldByName(QStringLiteral("NATURA"))->asString(), QStringLiteral("PERSONA FISICA"));
+    lists.IMMOBILI.last();
+    EXPECT_EQ(
+        lists.IMMOBILI.fieldByName(QStringLiteral("QUOTETESTO"))->asString(), QStringLiteral("Parti uguali"));
+    EXPECT_EQ(lists.IMMOBILI.fieldByName(QStringLiteral("ETA"))->asInteger(), 60);
+    EXPECT_EQ(lists.IMMOBILI.fieldByName(QStringLiteral("ORDINE"))->asInteger(),
+        lists.IMMOBILI.fieldByName(QStringLiteral("IDUNICO"))->asInteger());
 }
