@@ -21,6 +21,7 @@ void setUpGrid(QTableView* grid, QAbstractItemModel* model)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->resizeColumnsToContents();
     if (model->rowCount() > 0)
         grid->selectRow(0);
 }
