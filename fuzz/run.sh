@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
-targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz survey_pdf_fuzz survey_lines_fuzz rtf_fuzz"
+targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz isam_table_fuzz survey_pdf_fuzz survey_lines_fuzz rtf_fuzz"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DARDEVO_BUILD_TESTS=OFF -DARDEVO_BUILD_FUZZ=ON >/dev/null

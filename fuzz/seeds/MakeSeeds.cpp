@@ -6,6 +6,7 @@
 #include "frame/core/RoutFile.h"
 #include "frame/core/Settaggi.h"
 #include "importers/surveypdf/SurveyFixtures.h"
+#include "platform/isamtable/TableWriter.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/zip/EntryName.h"
 #include "platform/zip/RawZip.h"
@@ -79,6 +80,30 @@ bool packetSeeds(const QString& xmlOut, const QString& binaryOut, const QString&
     return true;
 }
 
+// One input of the file-table target: the DAT length, the DAT bytes, the BLB bytes.
+QByteArray tableInput(const isamwriter::Table& table)
+{
+    QByteArray dat, blb;
+    table.write(dat, blb);
+    QByteArray out(4, '\0');
+    isamwriter::putU32(out, 0, quint32(dat.size()));
+    return out + dat + blb;
+}
+
+bool tableSeeds(const QString& out)
+{
+    isamwriter::Table subjects;
+    subjects.columns = { { "IDUNICO", 7430 }, { "COGNOME", 1, 28 }, { "DDINAS", 2 }, { "STATO", 5 }, { "CALCCOD", 6 } };
+    subjects.rows = { { 1, QStringLiteral("Rossi"), QDate(1950, 3, 14), 0, 1 }, { 2, QStringLiteral("Verdi"), QVariant(), 2, 0 } };
+    subjects.deleted = { false, true };
+    isamwriter::Table properties;
+    properties.columns = { { "COMUNE", 1, 40 }, { "RENDITA", 7 }, { "VALORE", 5383 }, { "CALVAL", 4 },
+        { "QUOTE", 7431 }, { "FOTO", 3 }, { "AGGIORNATO", 11 } };
+    properties.rows = { { QStringLiteral("ROMA"), 1234.5, 0.0, true, QString(1200, QLatin1Char('q')),
+        QByteArray(600, '\x7f'), 6.2e13 } };
+    return put(out + "/subjects", tableInput(subjects)) && put(out + "/properties", tableInput(properties));
+}
+
 bool surveySeeds(const QString& linesOut, const QString& pdfOut)
 {
     bool pdfs = QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable();
@@ -106,7 +131,8 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     for (const char* target :
-        { "zip_fuzz", "xml_packet_fuzz", "binary_packet_fuzz", "survey_pdf_fuzz", "survey_lines_fuzz" }) {
+        { "zip_fuzz", "xml_packet_fuzz", "binary_packet_fuzz", "isam_table_fuzz", "survey_pdf_fuzz",
+            "survey_lines_fuzz" }) {
         if (!QDir().mkpath(out + "/" + target))
             return 1;
     }
@@ -123,6 +149,7 @@ int main(int argc, char** argv)
     }
     if (!zipSeeds(out + "/zip_fuzz", caseFolder, document)
         || !packetSeeds(out + "/xml_packet_fuzz", out + "/binary_packet_fuzz", caseFolder)
+        || !tableSeeds(out + "/isam_table_fuzz")
         || !surveySeeds(out + "/survey_lines_fuzz", out + "/survey_pdf_fuzz")) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", argv[1]);
         return 1;

@@ -5,6 +5,7 @@
 #include "case/Superfici.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
+#include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
 
@@ -16,6 +17,7 @@ CaseContext caseEntryPoints()
 {
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
+    context.importSiblingFile = &MostraImportaTolv;
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };

@@ -22,6 +22,7 @@
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/ReportTarget.h"
+#include "frame/SiblingImportTarget.h"
 #include "frame/RoutineGriglia.h"
 #include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
@@ -580,7 +581,36 @@ void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionImportaTOLVExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaTOLVExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (!m_context.importSiblingFile) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    // Lower-case extensions are listed too, so that the importer can say why it refuses them.
+    request.filter = u"Documenti Tolv (*.TOLV *.TOLVX *.tolv *.tolvx)"_s;
+    request.parent = this;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
+    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+        return;
+    repaint();
+    const SurveyImportTarget survey = surveyImportTarget();
+    SiblingImportTarget target;
+    target.SOGGETTI = ClientDataSetSOGGETTI;
+    target.IMMOBILI = ClientDataSetIMMOBILI;
+    target.parent = this;
+    QPointer<TPraticaForm> form(this);
+    target.propertyHandlers = [form, handlers = survey.propertyHandlers](bool attached) {
+        if (handlers)
+            handlers(attached);
+        if (attached && form)
+            form->ClientDataSetAfterScroll(form->ClientDataSetSOGGETTI);
+    };
+    m_context.importSiblingFile(target, cFileName);
+}
 void TPraticaForm::ActionStampaFascicoloExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);

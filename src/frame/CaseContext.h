@@ -8,6 +8,7 @@ class CaseWindow;
 class QProgressBar;
 struct ReportTarget;
 struct SurveyImportTarget;
+struct SiblingImportTarget;
 
 namespace dataset {
 class DataSet;
@@ -51,6 +52,9 @@ struct CaseContext
     /// True when the survey held data.
     std::function<bool(const SurveyImportTarget& target, const QString& fileName, bool silent)>
         importSurveyPdf;
+    /// Reads the sibling program's document \a fileName (".TOLV" or ".TOLVX") and, through its
+    /// dialog, appends the ticked subjects and properties to \a target.
+    std::function<void(const SiblingImportTarget& target, const QString& fileName)> importSiblingFile;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
     ///@}
