@@ -2,6 +2,7 @@
 
 #include "case/Pratica.h"
 #include "case/Superfici.h"
+#include "case/TabellaRiferimento.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "importers/ImportaVisure.h"
@@ -26,7 +27,7 @@ CaseWindowFactory caseWindowFactory()
     return [](const CaseContext& context) { return new TPraticaForm(context); };
 }
 
-MainServices mainServices()
+MainServices mainServices(TMainForm* mainForm)
 {
     // The reference-table dialogs, the base-text editor and the technicians table join here as
     // they are built.
@@ -35,6 +36,14 @@ MainServices mainServices()
         SuperficiDialogsSeam::instance().MostraTabellaCriteriSuperfici(
             nullptr, false, scheme, QApplication::activeWindow());
     };
+    services.MostraTabellaServitu = [] { MostraTabellaServitu(QApplication::activeWindow()); };
+    services.MostraTabellaAltraDocumentazione
+        = [] { MostraTabellaAltraDocumentazione(QApplication::activeWindow()); };
+    services.MostraTabellaVincoli = [] { MostraTabellaVincoli(QApplication::activeWindow()); };
+    services.MostraTabellaComuni = [mainForm] {
+        MostraTabellaComuni(
+            mainForm, mainForm->ClientDataSetCOMUNI, mainForm->ClientDataSetCOMUNIFORLOOKUP);
+    };
     return services;
 }
 
@@ -42,7 +51,7 @@ std::unique_ptr<TMainForm> createMainWindow(const QStringList& arguments)
 {
     auto mainForm = std::make_unique<TMainForm>(arguments);
     mainForm->setCaseWindowFactory(caseWindowFactory(), caseEntryPoints());
-    mainForm->setServices(mainServices());
+    mainForm->setServices(mainServices(mainForm.get()));
     return mainForm;
 }
 
