@@ -19,6 +19,10 @@ CaseContext caseEntryPoints()
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
+    context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
+    context.MostraTabellaServitu = &MostraTabellaServitu;
+    context.MostraTabellaAltraDocumentazione = &MostraTabellaAltraDocumentazione;
+    context.MostraTabellaVincoli = &MostraTabellaVincoli;
     return context;
 }
 

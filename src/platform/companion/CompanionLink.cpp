@@ -187,3 +187,15 @@ bool CompanionLink::claimCompanionName()
 } // namespace companion
 
 #include "CompanionLink.moc"
+
+namespace companion {
+
+bool CompanionLink::companionRunning() const
+{
+    if (!d->connection.isConnected() || !d->connection.interface())
+        return false;
+    const auto reply = d->connection.interface()->isServiceRegistered(QString::fromLatin1(kServiceName));
+    return reply.isValid() && reply.value();
+}
+
+} // namespace companion

@@ -73,6 +73,8 @@ public:
     /// Takes the companion's bus name kServiceName, as the companion does; false when another
     /// connection owns it.
     bool claimCompanionName();
+    /// True when some connection of the bus owns kServiceName, that is, the companion runs.
+    bool companionRunning() const;
 
 signals:
     /// An answer of the companion arrived.

@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 #include "platform/companion/CompanionLink.h"
+
+#include <QDBusConnectionInterface>
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -138,6 +140,8 @@ protected:
     void companionSends(const QString& name)
     {
         QDBusConnection bus = QDBusConnection::connectToBus(PrivateSessionBus::address(), "zelt");
+        ASSERT_TRUE(bus.interface()->registerService(companion::kServiceName).value()
+            == QDBusConnectionInterface::ServiceRegistered);
         QDBusMessage signal = QDBusMessage::createSignal(companion::kObjectPath, companion::kInterface, name);
         signal << 0 << 0;
         ASSERT_TRUE(bus.send(signal));
