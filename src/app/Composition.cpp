@@ -2,6 +2,7 @@
 
 #include "case/Pratica.h"
 #include "case/Superfici.h"
+#include "case/TabellaProfessionisti.h"
 #include "case/TabellaRiferimento.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
@@ -20,6 +21,9 @@ CaseContext caseEntryPoints()
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
     context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
+    context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
+        MostraTabellaProfessionisti(parent, professionista);
+    };
     context.MostraTabellaServitu = &MostraTabellaServitu;
     context.MostraTabellaAltraDocumentazione = &MostraTabellaAltraDocumentazione;
     context.MostraTabellaVincoli = &MostraTabellaVincoli;
@@ -45,9 +49,12 @@ MainServices mainServices(TMainForm* mainForm)
         = [] { MostraTabellaAltraDocumentazione(QApplication::activeWindow()); };
     services.MostraTabellaVincoli = [] { MostraTabellaVincoli(QApplication::activeWindow()); };
     services.MostraTabellaComuni = [mainForm] {
-        MostraTabellaComuni(
-            mainForm, mainForm->ClientDataSetCOMUNI, mainForm->ClientDataSetCOMUNIFORLOOKUP);
+        MostraTabellaComuni(mainForm, mainForm->ClientDataSetCOMUNI, mainForm->ClientDataSetCOMUNIFORLOOKUP);
     };
+    services.MostraTabellaProfessionisti = [mainForm] {
+        MostraTabellaProfessionisti(mainForm, nullptr, mainForm->caseContext().askCompanion);
+    };
+    services.ImportaProfessionistiDaZeltStudioTecnico = &ImportaProfessionistiDaZeltStudioTecnico;
     return services;
 }
 
