@@ -13,11 +13,7 @@ namespace cc = casecontrols;
 void TPraticaForm::RichiestaZeltStudioTecnico(bool technician)
 {
     dxNavBar1LinkClick(QLatin1String(technician ? cc::dxNavBar1ItemTECNICO : cc::dxNavBar1ItemCOMMITTENTI));
-    const QString utility = QStringLiteral("DIDEDURA.EXE");
-    if (VerificaProcessoAttivo(utility))
-        ChiudiSetPoint([](const QString& text) { return ChiediOkAnnulla(text); },
-            [](const QString& text) { MostraMessaggio(text); });
-    if (VerificaProcessoAttivo(utility))
+    if (!companionexchange::utilityStopped())
         return;
     QString error;
     if (!m_context.askCompanion) {

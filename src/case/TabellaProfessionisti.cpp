@@ -236,11 +236,7 @@ void TTabellaProfessionistiForm::cxButtonDELClick()
 
 void TTabellaProfessionistiForm::ImportadaZELTStudioTecnico1Click()
 {
-    const QString utility = QStringLiteral("DIDEDURA.EXE");
-    if (VerificaProcessoAttivo(utility))
-        ChiudiSetPoint([](const QString& text) { return ChiediOkAnnulla(text); },
-            [](const QString& text) { MostraMessaggio(text); });
-    if (VerificaProcessoAttivo(utility))
+    if (!companionexchange::utilityStopped())
         return;
     // The answer comes back through ImportaProfessionistiDaZeltStudioTecnico().
     QString error;

@@ -1,6 +1,8 @@
 #include "case/core/CompanionExchange.h"
 
 #include "frame/core/CaseFolder.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/RoutineVarie.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
@@ -149,6 +151,15 @@ QString exchangeFilePath()
 {
     const QString found = casefolder::findFileIgnoringCase(Settaggi::cTempPath, kFileName);
     return found.isEmpty() ? QDir(Settaggi::cTempPath).filePath(kFileName) : found;
+}
+
+bool utilityStopped()
+{
+    const QString utility = QStringLiteral("DIDEDURA.EXE");
+    if (VerificaProcessoAttivo(utility))
+        ChiudiSetPoint([](const QString& text) { return ChiediOkAnnulla(text); },
+            [](const QString& text) { MostraMessaggio(text); });
+    return !VerificaProcessoAttivo(utility);
 }
 
 Result readExchangeFile(const QString& path, DataSet& out)

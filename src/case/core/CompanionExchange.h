@@ -31,6 +31,10 @@ struct Result
     QString error; ///< why the file was refused (for the log and the user)
 };
 
+/// Offers to stop the "DIDEDURA.EXE" utility, which disturbs the exchange, when it runs; true
+/// when it does not run (any more), so that a request may be sent.
+bool utilityStopped();
+
 /// Loads the exchange file \a path into \a out. Only a regular file (not a link) owned by the
 /// current user and at most kMaxFileSize bytes is read.
 Result readExchangeFile(const QString& path, dataset::DataSet& out);
