@@ -3,6 +3,8 @@
 #include "case/Pratica.h"
 #include "case/SmallDialogs.h"
 #include "case/Superfici.h"
+#include "case/TabellaProfessionisti.h"
+#include "case/TabellaRiferimento.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "importers/ImportaTolv.h"
@@ -21,6 +23,13 @@ CaseContext caseEntryPoints()
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
+    context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
+    context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
+        MostraTabellaProfessionisti(parent, professionista);
+    };
+    context.MostraTabellaServitu = &MostraTabellaServitu;
+    context.MostraTabellaAltraDocumentazione = &MostraTabellaAltraDocumentazione;
+    context.MostraTabellaVincoli = &MostraTabellaVincoli;
     return context;
 }
 
@@ -29,7 +38,7 @@ CaseWindowFactory caseWindowFactory()
     return [](const CaseContext& context) { return new TPraticaForm(context); };
 }
 
-MainServices mainServices()
+MainServices mainServices(TMainForm* mainForm)
 {
     // The reference-table dialogs, the base-text editor and the technicians table join here as
     // they are built.
@@ -39,6 +48,17 @@ MainServices mainServices()
             nullptr, false, scheme, QApplication::activeWindow());
     };
     services.MostraViewImg = [](const QImage& picture, QWidget* parent) { MostraViewImg(picture, parent); };
+    services.MostraTabellaServitu = [] { MostraTabellaServitu(QApplication::activeWindow()); };
+    services.MostraTabellaAltraDocumentazione
+        = [] { MostraTabellaAltraDocumentazione(QApplication::activeWindow()); };
+    services.MostraTabellaVincoli = [] { MostraTabellaVincoli(QApplication::activeWindow()); };
+    services.MostraTabellaComuni = [mainForm] {
+        MostraTabellaComuni(mainForm, mainForm->ClientDataSetCOMUNI, mainForm->ClientDataSetCOMUNIFORLOOKUP);
+    };
+    services.MostraTabellaProfessionisti = [mainForm] {
+        MostraTabellaProfessionisti(mainForm, nullptr, mainForm->caseContext().askCompanion);
+    };
+    services.ImportaProfessionistiDaZeltStudioTecnico = &ImportaProfessionistiDaZeltStudioTecnico;
     return services;
 }
 
@@ -46,7 +66,7 @@ std::unique_ptr<TMainForm> createMainWindow(const QStringList& arguments)
 {
     auto mainForm = std::make_unique<TMainForm>(arguments);
     mainForm->setCaseWindowFactory(caseWindowFactory(), caseEntryPoints());
-    mainForm->setServices(mainServices());
+    mainForm->setServices(mainServices(mainForm.get()));
     return mainForm;
 }
 

@@ -19,7 +19,7 @@ CaseContext caseEntryPoints();
 /// Makes the full case window TPraticaForm.
 CaseWindowFactory caseWindowFactory();
 /// The dialogs of other subsystems that the main window's commands open.
-MainServices mainServices();
+MainServices mainServices(TMainForm* mainForm);
 
 /// The main window with \a arguments (see TMainForm), wired: its case windows are the full ones
 /// with caseEntryPoints(), its services mainServices().

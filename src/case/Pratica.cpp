@@ -597,12 +597,6 @@ void TPraticaForm::SalvaTutto()
         throw DataSetError(DataSetError::Kind::File, error);
 }
 
-void TPraticaForm::ImportaDatiDaZeltStudioTecnico(companion::Answer answer)
-{
-    // The companion program's subjects and technician are taken by the exchange work.
-    Q_UNUSED(answer);
-}
-
 void TPraticaForm::CongelaTutto(bool lParziale)
 {
     Q_UNUSED(lParziale);

@@ -117,8 +117,11 @@ public:
     void SalvaTutto() override;
     /// Posts every pending edit; an edit that cannot be posted is reported and stays pending.
     void RegistraTuttiDataset() override;
-    /// The companion program's answer (the exchange is not built yet: nothing is taken).
+    /// The companion program's answer: its exchange file's subjects are appended to the case's,
+    /// or its technician replaces the case technician.
     void ImportaDatiDaZeltStudioTecnico(companion::Answer answer) override;
+    /// Shows the subjects (or technician) page and asks the companion program for its data.
+    void RichiestaZeltStudioTecnico(bool technician);
     /// Freezes the seventeen datasets other than DATI around printing (never nested);
     /// \a lParziale has no effect.
     void CongelaTutto(bool lParziale = false);

@@ -579,8 +579,8 @@ void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
     m_context.importSurveyPdf(surveyImportTarget(), cFileName, false);
 }
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { RichiestaZeltStudioTecnico(false); }
+void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { RichiestaZeltStudioTecnico(true); }
 void TPraticaForm::ActionImportaTOLVExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);

@@ -6,6 +6,7 @@
 
 class CaseWindow;
 class QProgressBar;
+class QWidget;
 struct ReportTarget;
 struct SurveyImportTarget;
 struct SiblingImportTarget;
@@ -43,6 +44,9 @@ struct CaseContext
     dataset::DataSet* SOGGETTICOPIA = nullptr;
     /// The progress bar `cxProgressBar1` of the main window's status bar, hidden when idle.
     QProgressBar* progressBar = nullptr;
+    /// Asks the companion program for the subjects (\a technician false) or for the technician;
+    /// false with \a error (Italian) when no request could be sent.
+    std::function<bool(bool technician, QString* error)> askCompanion;
     ///@}
 
     /// \name Entry points of the other subsystems
@@ -57,6 +61,18 @@ struct CaseContext
     std::function<void(const SiblingImportTarget& target, const QString& fileName)> importSiblingFile;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
+    /// The technicians table for picking: the chosen technician is copied into \a professionista
+    /// (the case's PROFESSIONISTA).
+    std::function<void(QWidget* parent, dataset::DataSet* professionista)> MostraTabellaProfessionisti;
+    /// The zones of municipality \a idComune (its AUTOINC), \a comune shown, positioned on zone
+    /// \a idZona (-1 for none): the chosen zone as IDUNICO "§" ZONA, empty when cancelled.
+    std::function<QString(QWidget* parent, qint64 idComune, const QString& comune, qint64 idZona)>
+        MostraTabellaZoneUrbanistiche;
+    /// The ready-made easements, other documents and constraints: the ticked ones are appended to
+    /// \a caseList (the case's SERVITU, ALTRO or VINCOLI list).
+    std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaServitu;
+    std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaAltraDocumentazione;
+    std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaVincoli;
     ///@}
 };
 

@@ -105,6 +105,24 @@ CaseContext TMainForm::caseContext() const
     context.QUALITATERRENI = ClientDataSetQUALITATERRENI;
     context.SOGGETTICOPIA = ClientDataSetSOGGETTICOPIA;
     context.progressBar = m_progressBar;
+    context.askCompanion = [this](bool technician, QString* error) {
+        const auto request = technician ? companion::Request::Technician : companion::Request::Subjects;
+        if (!m_companion || !m_companion->isConnected()) {
+            *error = QStringLiteral("Impossibile comunicare con ZELT Studio Tecnico: il bus di sessione "
+                                    "non è disponibile.");
+            return false;
+        }
+        if (!m_companion->companionRunning()) {
+            *error = QStringLiteral("ZELT Studio Tecnico non è in esecuzione: avviare il programma e "
+                                    "ripetere l'operazione.");
+            return false;
+        }
+        if (!m_companion->sendRequest(request)) {
+            *error = QStringLiteral("Impossibile inviare la richiesta a ZELT Studio Tecnico.");
+            return false;
+        }
+        return true;
+    };
     return context;
 }
 

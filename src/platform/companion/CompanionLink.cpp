@@ -2,8 +2,10 @@
 
 #include <QAtomicInteger>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QLoggingCategory>
 
 namespace companion {
 
@@ -47,6 +49,11 @@ public slots:
     void onSignal(const QDBusMessage& message)
     {
         const QString member = message.member();
+        if (message.signature() != QLatin1String("ii")) {
+            qWarning("companion: %s from %s ignored: arguments \"%s\" instead of two integers",
+                qPrintable(member), qPrintable(message.service()), qPrintable(message.signature()));
+            return;
+        }
         if (member == QLatin1String(kSubjectsAnswer))
             emit m_link->answerReceived(Answer::Subjects);
         else if (member == QLatin1String(kTechnicianAnswer))
@@ -92,10 +99,12 @@ namespace {
         }
         for (const char* name :
             { kSubjectsAnswer, kTechnicianAnswer, kSubjectsRequest, kTechnicianRequest }) {
-            // Any sender, any arguments: the parameters carry nothing.
-            if (!connection.connect(QString(), QString::fromLatin1(kObjectPath),
-                    QString::fromLatin1(kInterface), QString::fromLatin1(name), receiver,
-                    SLOT(onSignal(QDBusMessage)))) {
+            // Answers only from the owner of the companion's name (the bus matches the sender);
+            // requests, seen by a companion, from any program of the session.
+            const bool answer = name == kSubjectsAnswer || name == kTechnicianAnswer;
+            const QString sender = answer ? QString::fromLatin1(kServiceName) : QString();
+            if (!connection.connect(sender, QString::fromLatin1(kObjectPath), QString::fromLatin1(kInterface),
+                    QString::fromLatin1(name), receiver, SLOT(onSignal(QDBusMessage)))) {
                 error = connection.lastError().message();
             }
         }
@@ -162,6 +171,31 @@ bool CompanionLink::sendAnswer(Answer answer)
     return emitSignal(d->connection, messageName(answer), d->error);
 }
 
+bool CompanionLink::claimCompanionName()
+{
+    if (!d->connection.isConnected() || !d->connection.interface())
+        return false;
+    const auto reply = d->connection.interface()->registerService(QString::fromLatin1(kServiceName),
+        QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        d->error = reply.error().message();
+        return false;
+    }
+    return reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
 } // namespace companion
 
 #include "CompanionLink.moc"
+
+namespace companion {
+
+bool CompanionLink::companionRunning() const
+{
+    if (!d->connection.isConnected() || !d->connection.interface())
+        return false;
+    const auto reply = d->connection.interface()->isServiceRegistered(QString::fromLatin1(kServiceName));
+    return reply.isValid() && reply.value();
+}
+
+} // namespace companion

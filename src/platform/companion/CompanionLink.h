@@ -18,13 +18,16 @@
 /// | CALL_ZELTSYSTRAY_TO_KR6_SINGLE    | companion → program | the technician is in the file   |
 ///
 /// Signals have no destination, so every listener of the session receives them, as a broadcast
-/// does. An answer is taken from any sender of the same session (the session bus belongs to the
-/// user) and whatever its arguments; the data itself travels in the exchange file the companion
-/// writes into the work path, which the receiver reads.
+/// does. The companion owns the well-known name kServiceName; an answer is taken only from the
+/// current owner of that name and only with the two integers, anything else is ignored with a
+/// log line. The data itself travels in the exchange file the companion writes into the work
+/// path, which the receiver checks and reads.
 namespace companion {
 
 inline constexpr const char* kObjectPath = "/org/velmora/ZeltExchange";
 inline constexpr const char* kInterface = "org.velmora.ZeltExchange";
+/// The bus name the companion owns while it runs.
+inline constexpr const char* kServiceName = "org.velmora.ZeltExchange";
 
 /// What the program asks the companion for.
 enum class Request {
@@ -67,6 +70,11 @@ public:
     /// Broadcasts \a answer with (0, 0), as the companion does (for a companion built on this
     /// layer, and for tests).
     bool sendAnswer(Answer answer);
+    /// Takes the companion's bus name kServiceName, as the companion does; false when another
+    /// connection owns it.
+    bool claimCompanionName();
+    /// True when some connection of the bus owns kServiceName, that is, the companion runs.
+    bool companionRunning() const;
 
 signals:
     /// An answer of the companion arrived.

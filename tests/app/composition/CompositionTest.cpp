@@ -25,7 +25,7 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     EXPECT_EQ(pratica->datasets().COMUNIFORLOOKUP, program().ClientDataSetCOMUNIFORLOOKUP);
     EXPECT_TRUE(context.importSurveyPdf);
     EXPECT_TRUE(context.printReport);
-    EXPECT_TRUE(composition::mainServices().MostraViewImg);
+    EXPECT_TRUE(composition::mainServices(&program()).MostraViewImg);
 
     // The window says when it is built, and the cover panel goes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return program().cxGroupBoxNASCONDI()->isHidden(); }));

@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 #include "platform/companion/CompanionLink.h"
+
+#include <QDBusConnectionInterface>
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -138,6 +140,12 @@ protected:
     void companionSends(const QString& name)
     {
         QDBusConnection bus = QDBusConnection::connectToBus(PrivateSessionBus::address(), "zelt");
+        ASSERT_TRUE(bus.interface()->registerService(companion::kServiceName).value()
+            == QDBusConnectionInterface::ServiceRegistered);
+        // The program takes answers only from the name's owner: it must have seen the new owner
+        // (a round trip on its own connection) before the answer is sent.
+        ASSERT_TRUE(form().companionLink()->companionRunning());
+        QTest::qWait(250);
         QDBusMessage signal = QDBusMessage::createSignal(companion::kObjectPath, companion::kInterface, name);
         signal << 0 << 0;
         ASSERT_TRUE(bus.send(signal));

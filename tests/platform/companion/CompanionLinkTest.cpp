@@ -1,16 +1,16 @@
+#include "platform/companion/CompanionLink.h"
+
+#include "support/PrivateSessionBus.h"
+#include "support/ScopedEnvironment.h"
+
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QList>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
-
-#include "platform/companion/CompanionLink.h"
-#include "support/PrivateSessionBus.h"
-#include "support/ScopedEnvironment.h"
+#include <gtest/gtest.h>
 
 using companion::Answer;
 using companion::CompanionLink;
@@ -44,6 +44,14 @@ private:
 QDBusMessage answerMessage(const QString& path, const QString& interface, const QString& name)
 {
     return QDBusMessage::createSignal(path, interface, name);
+}
+
+/// The link takes answers only from the name's owner, which Qt learns of on its own connection
+/// after the name changed hands: give it that time before an answer is sent.
+void settleNameOwner(const CompanionLink& link)
+{
+    ASSERT_TRUE(link.companionRunning());
+    QTest::qWait(250);
 }
 
 bool waitFor(QSignalSpy& spy, int count)
@@ -96,35 +104,45 @@ TEST_F(CompanionLinkTest, RequestIsABroadcastSignalCarryingTwoZeros)
     QDBusConnection::disconnectFromBus("recorder");
 }
 
-TEST_F(CompanionLinkTest, AnswersFromAnyPeerArriveWhateverTheirArguments)
+TEST_F(CompanionLinkTest, AnswersAreTakenOnlyFromTheCompanionWithTwoIntegers)
 {
     CompanionLink program;
-    CompanionLink companionSide(PrivateSessionBus::address(), nullptr);
-    ASSERT_TRUE(companionSide.isConnected());
     QSignalSpy answers(&program, &CompanionLink::answerReceived);
-
-    ASSERT_TRUE(companionSide.sendAnswer(Answer::Subjects));
+    // A stranger of the same session: its answer is not the companion's.
     QDBusConnection raw = QDBusConnection::connectToBus(PrivateSessionBus::address(), "raw");
-    QDBusMessage bare = answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_SINGLE");
-    ASSERT_TRUE(raw.send(bare));
-    ASSERT_TRUE(waitFor(answers, 2));
-    // Two senders: the bus keeps no order between them.
-    QList<Answer> got { answers.at(0).at(0).value<Answer>(), answers.at(1).at(0).value<Answer>() };
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (QList<Answer> { Answer::Subjects, Answer::Technician }));
+    QDBusMessage forged
+        = answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6");
+    forged << 0 << 0;
+    ASSERT_TRUE(raw.send(forged));
+
+    CompanionLink companionSide(PrivateSessionBus::address(), nullptr);
+    ASSERT_TRUE(companionSide.claimCompanionName()) << companionSide.errorString().toStdString();
+    settleNameOwner(program);
+    ASSERT_TRUE(companionSide.sendAnswer(Answer::Technician));
+    ASSERT_TRUE(waitFor(answers, 1));
+    EXPECT_EQ(answers.at(0).at(0).value<Answer>(), Answer::Technician);
+    QTest::qWait(50);
+    EXPECT_EQ(answers.count(), 1);
     QDBusConnection::disconnectFromBus("raw");
 }
 
-TEST_F(CompanionLinkTest, SignalsOfOtherPathsInterfacesOrNamesAreIgnored)
+TEST_F(CompanionLinkTest, SignalsOfOtherPathsInterfacesNamesOrArgumentsAreIgnored)
 {
     CompanionLink program;
     QSignalSpy answers(&program, &CompanionLink::answerReceived);
     QDBusConnection raw = QDBusConnection::connectToBus(PrivateSessionBus::address(), "stranger");
+    ASSERT_TRUE(raw.interface()->registerService(companion::kServiceName).value()
+        == QDBusConnectionInterface::ServiceRegistered);
+    settleNameOwner(program);
+    raw.send(answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_SINGLE")
+        << QStringLiteral("x"));
+    raw.send(answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_SINGLE"));
     raw.send(answerMessage("/org/other/Path", companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6"));
     raw.send(answerMessage(companion::kObjectPath, "org.other.Interface", "CALL_ZELTSYSTRAY_TO_KR6"));
     raw.send(answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6_OTHER"));
-    // A last good one marks the end of what the bus delivers in order.
-    raw.send(answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6"));
+    // A last good one, from the name's owner, marks the end of what the bus delivers in order.
+    raw.send(
+        answerMessage(companion::kObjectPath, companion::kInterface, "CALL_ZELTSYSTRAY_TO_KR6") << 0 << 0);
     ASSERT_TRUE(waitFor(answers, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(answers.count(), 1);
