@@ -15,6 +15,9 @@ CaseContext caseEntryPoints()
 {
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
+    context.importSurveyXml = [](const SurveyImportTarget& target, const QString& fileName) {
+        return MostraImportaVisure(fileName, target, false);
+    };
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };

@@ -51,6 +51,9 @@ struct CaseContext
     /// True when the survey held data.
     std::function<bool(const SurveyImportTarget& target, const QString& fileName, bool silent)>
         importSurveyPdf;
+    /// Imports the XML survey \a fileName into \a target through the survey dialog; the file is
+    /// not kept with the case. True when the survey held data.
+    std::function<bool(const SurveyImportTarget& target, const QString& fileName)> importSurveyXml;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
     ///@}

@@ -24,6 +24,7 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     EXPECT_EQ(pratica->subjectClipboard(), program().ClientDataSetSOGGETTICOPIA);
     EXPECT_EQ(pratica->datasets().COMUNIFORLOOKUP, program().ClientDataSetCOMUNIFORLOOKUP);
     EXPECT_TRUE(context.importSurveyPdf);
+    EXPECT_TRUE(context.importSurveyXml);
     EXPECT_TRUE(context.printReport);
 
     // The window says when it is built, and the cover panel goes.
