@@ -4,6 +4,9 @@
 #include "case/Superfici.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
+#include "frame/core/RoutineImmagini.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "importers/ImportCAD.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
 
@@ -22,6 +25,28 @@ CaseContext caseEntryPoints()
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
     return context;
+}
+
+namespace {
+
+// The picture intake's dialogs for drawings; pictures out of PDF files are not built yet.
+class ProgramDocumentPictures final : public DocumentPictureSeam
+{
+public:
+    bool fromPdf(const QString&, dataset::Field*) override
+    {
+        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile"));
+        return false;
+    }
+    bool fromDxf(const QString& file, dataset::Field* field) override { return MostraImportCAD(field, file); }
+};
+
+} // namespace
+
+void installDocumentPictures()
+{
+    static ProgramDocumentPictures pictures;
+    DocumentPictureSeam::setInstance(&pictures);
 }
 
 CaseWindowFactory caseWindowFactory()
@@ -43,6 +68,7 @@ MainServices mainServices()
 
 std::unique_ptr<TMainForm> createMainWindow(const QStringList& arguments)
 {
+    installDocumentPictures();
     auto mainForm = std::make_unique<TMainForm>(arguments);
     mainForm->setCaseWindowFactory(caseWindowFactory(), caseEntryPoints());
     mainForm->setServices(mainServices());
