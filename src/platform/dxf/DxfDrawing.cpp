@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStringList>
 #include <QtMath>
+#include <cctype>
 #include <cmath>
 #include <dl_creationadapter.h>
 #include <dl_dxf.h>
@@ -467,6 +468,44 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // dxflib sizes its buffers for polyline vertices, spline points, leader vertices and hatch loops
+    // by the counts the file declares. A count larger than the file's number of lines cannot be
+    // honest; such a file is refused before it reaches dxflib. Every line is read as a possible group
+    // code, so that no misaligned pair slips through.
+    bool countsFitTheFile(const QByteArray& data)
+    {
+        const QList<QByteArray> lines = data.split('\n');
+        const qint64 limit = lines.size();
+        QByteArray entity;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            bool isCode = false;
+            const int code = lines[i].trimmed().toInt(&isCode);
+            if (!isCode)
+                continue;
+            const QByteArray value = lines[i + 1].trimmed();
+            // Only a name starts an entity: a "0" that is a value followed by a number does not.
+            if (code == 0 && !value.isEmpty() && std::isalpha(static_cast<unsigned char>(value[0]))) {
+                entity = value;
+                continue;
+            }
+            const bool counted = (entity == "LWPOLYLINE" && code == 90)
+                || (entity == "SPLINE" && (code == 72 || code == 73 || code == 74))
+                || (entity == "LEADER" && code == 76)
+                || (entity == "HATCH" && (code == 91 || code == 93 || code == 97 || code == 98));
+            if (!counted)
+                continue;
+            bool ok = false;
+            const qint64 count = value.toLongLong(&ok);
+            if (!ok || count < 0 || count > limit)
+                return false;
+        }
+        return true;
+    }
+
+} // namespace
+
 bool Drawing::load(const QString& fileName)
 {
     QFile file(fileName);
@@ -486,12 +525,14 @@ bool Drawing::loadData(const QByteArray& data)
     m_error.clear();
     Builder builder(*this);
     bool read = false;
-    try {
-        std::istringstream stream(data.toStdString());
-        DL_Dxf reader;
-        read = reader.in(stream, &builder);
-    } catch (const std::exception&) {
-        read = false;
+    if (countsFitTheFile(data)) {
+        try {
+            std::istringstream stream(data.toStdString());
+            DL_Dxf reader;
+            read = reader.in(stream, &builder);
+        } catch (const std::exception&) {
+            read = false;
+        }
     }
     if (read && builder.build() && !m_primitives.empty()) {
         for (const Primitive& p : m_primitives) {

@@ -240,6 +240,17 @@ const RefusedCase kRefused[] = {
         "Il disegno contiene coordinate non valide" },
     { "not_a_drawing", "%PDF-1.4\n%%EOF\n",
         "Il file non è un disegno DXF leggibile o non contiene nulla da disegnare" },
+    { "polyline_declaring_more_vertices_than_the_file_holds",
+        entities()
+            .g(0, "LWPOLYLINE")
+            .g(8, "0")
+            .g(90, "3222222222")
+            .g(70, "1")
+            .g(10, "0")
+            .g(20, "0")
+            .endsec()
+            .end(),
+        "Il file non è un disegno DXF leggibile o non contiene nulla da disegnare" },
     { "nothing_to_draw", entities().endsec().end(),
         "Il file non è un disegno DXF leggibile o non contiene nulla da disegnare" },
 };
