@@ -5,12 +5,27 @@
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "frame/core/RoutineImmagini.h"
-#include "frame/core/RoutineMessaggi.h"
+#include "importers/ExtractImagesFromPDF.h"
 #include "importers/ImportCAD.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
 
 #include <QApplication>
+
+namespace {
+
+// The picture intake's dialogs for documents and drawings.
+class ProgramDocumentPictures final : public DocumentPictureSeam
+{
+public:
+    bool fromPdf(const QString& file, dataset::Field* field) override
+    {
+        return MostraExtractImagesFromPDF(field, file);
+    }
+    bool fromDxf(const QString& file, dataset::Field* field) override { return MostraImportCAD(field, file); }
+};
+
+} // namespace
 
 namespace composition {
 
@@ -26,22 +41,6 @@ CaseContext caseEntryPoints()
     };
     return context;
 }
-
-namespace {
-
-// The picture intake's dialogs for drawings; pictures out of PDF files are not built yet.
-class ProgramDocumentPictures final : public DocumentPictureSeam
-{
-public:
-    bool fromPdf(const QString&, dataset::Field*) override
-    {
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile"));
-        return false;
-    }
-    bool fromDxf(const QString& file, dataset::Field* field) override { return MostraImportCAD(field, file); }
-};
-
-} // namespace
 
 void installDocumentPictures()
 {

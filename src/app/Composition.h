@@ -18,7 +18,7 @@ namespace composition {
 CaseContext caseEntryPoints();
 /// Makes the full case window TPraticaForm.
 CaseWindowFactory caseWindowFactory();
-/// Hands the picture intake the dialogs that take pictures out of drawings (and, later, PDF files).
+/// Hands the picture intake the dialogs that take pictures out of PDF files and DXF drawings.
 void installDocumentPictures();
 /// The dialogs of other subsystems that the main window's commands open.
 MainServices mainServices();

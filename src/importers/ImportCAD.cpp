@@ -7,9 +7,7 @@
 #include "platform/picture/Picture.h"
 
 #include <QActionGroup>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -22,16 +20,6 @@
 namespace {
 
 constexpr double kZoomStep = 0.25;
-
-QByteArray jpegOf(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setQuality(picture::kJpegQuality);
-    return writer.write(image) ? bytes : QByteArray();
-}
 
 } // namespace
 
@@ -188,7 +176,7 @@ void TImportCADForm::btnStandardClick()
 
 void TImportCADForm::btnSAVEClick()
 {
-    const QByteArray jpeg = jpegOf(m_view->visiblePart(1000));
+    const QByteArray jpeg = picture::encodeJpeg(m_view->visiblePart(1000), 0);
     if (jpeg.isEmpty())
         MostraErrore(QStringLiteral("Impossibile creare l'immagine del disegno"));
     else
