@@ -4,6 +4,7 @@
 #include "frame/core/RoutineImmagini.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/WaitCursor.h"
+#include "importers/DialogButtons.h"
 #include "platform/picture/Picture.h"
 
 #include <QGuiApplication>
@@ -72,17 +73,8 @@ TExtractImagesFromPDFForm::TExtractImagesFromPDFForm(QWidget* parent)
     m_pages = makeTab("PAGES", QStringLiteral("Pagine"));
     m_pictures = makeTab("IMAGES", QStringLiteral("Immagini"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("Seleziona"), this);
-    ok->setObjectName(QStringLiteral("cxButtonOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Annulla"), this);
-    cancel->setObjectName(QStringLiteral("cxButtonANNULLA"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TExtractImagesFromPDFForm::cxButtonOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addOkAnnulla(this, layout, QStringLiteral("Seleziona")), &QPushButton::clicked, this,
+        &TExtractImagesFromPDFForm::cxButtonOKClick);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { showCandidate(tab); });
 }
 
