@@ -48,9 +48,12 @@ struct SurveyXmlReader::Element
 
 SurveyXmlReader::SurveyXmlReader(MunicipalityLookup municipality, const QLocale& locale)
     : m_municipality(std::move(municipality))
-    , m_locale(locale)
+    , m_terms(std::make_unique<SurveyTextTerms>(locale))
 {
 }
+
+SurveyXmlReader::~SurveyXmlReader() = default;
+SurveyXmlReader::SurveyXmlReader(SurveyXmlReader&&) noexcept = default;
 
 bool SurveyXmlReader::read(const QString& fileName)
 {
@@ -219,7 +222,7 @@ void SurveyXmlReader::addBuilding(const SurveyRow& base, const Element& unit)
     const Element* first = unit.child(QLatin1String("DatiIdentificativi"));
     if (!first)
         return;
-    const SurveyTextTerms terms(m_locale);
+    const SurveyTextTerms& terms = *m_terms;
     SurveyRow row = base;
     identify(row, *first);
     if (const Element* classamento = unit.child(QLatin1String("DatiClassamentoF"))) {
@@ -263,7 +266,7 @@ void SurveyXmlReader::addLand(const SurveyRow& base, const Element& parcel)
     const Element* first = parcel.child(QLatin1String("DatiIdentificativi"));
     if (!first)
         return;
-    const SurveyTextTerms terms(m_locale);
+    const SurveyTextTerms& terms = *m_terms;
     SurveyRow identified = base;
     identify(identified, *first);
     parcel.forEach(QLatin1String("DatiClassamentoT"), [&](const Element& classamento) {

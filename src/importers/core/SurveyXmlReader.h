@@ -7,8 +7,10 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QIODevice;
+class SurveyTextTerms;
 
 /**
  * Reader of Italian cadastral surveys per soggetto given as XML.
@@ -49,6 +51,8 @@ public:
     using MunicipalityLookup = std::function<QString(const QString& code)>;
 
     explicit SurveyXmlReader(MunicipalityLookup municipality = {}, const QLocale& locale = QLocale());
+    ~SurveyXmlReader();
+    SurveyXmlReader(SurveyXmlReader&&) noexcept;
 
     /// Reads a survey file; true when at least one row was found.
     bool read(const QString& fileName);
@@ -72,7 +76,7 @@ private:
     void append(SurveyRow row);
 
     MunicipalityLookup m_municipality;
-    QLocale m_locale;
+    std::unique_ptr<const SurveyTextTerms> m_terms;
     QList<SurveyRow> m_rows;
     QString m_refusal;
     bool m_tooMany = false;
