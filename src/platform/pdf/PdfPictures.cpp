@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfPictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <cctype>
@@ -232,7 +233,7 @@ QList<PdfPictures::Image> PdfPictures::images() const
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(d->fileName.toLocal8Bit().constData());
+        pdf.processFile(QFile::encodeName(d->fileName).constData());
         std::set<QPDFObjGen> seen;
         int number = 0;
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
