@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
-targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz isam_table_fuzz survey_pdf_fuzz survey_lines_fuzz rtf_fuzz"
+targets="formula_fuzz zip_fuzz xml_packet_fuzz binary_packet_fuzz isam_table_fuzz survey_pdf_fuzz survey_lines_fuzz surveyxml_fuzz rtf_fuzz dxf_fuzz"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DARDEVO_BUILD_TESTS=OFF -DARDEVO_BUILD_FUZZ=ON >/dev/null
@@ -25,8 +25,10 @@ rm -rf "$seeds"
 build/fuzz/seeds/fuzz_seeds "$seeds"
 mkdir -p "$seeds/formula_fuzz" build-fuzz/fuzz-artifacts
 cp fuzz/case/formula/corpus/* "$seeds/formula_fuzz/"
-mkdir -p "$seeds/rtf_fuzz"
-cp fuzz/platform/rtf/corpus/* "$seeds/rtf_fuzz/"
+for pair in rtf_fuzz:platform/rtf surveyxml_fuzz:importers/surveyxml dxf_fuzz:platform/dxf; do
+    mkdir -p "$seeds/${pair%%:*}"
+    cp "fuzz/${pair#*:}/corpus/"* "$seeds/${pair%%:*}/"
+done
 
 failed=""
 for target in $targets; do
@@ -36,6 +38,7 @@ for target in $targets; do
     dict=""
     [ "$target" = formula_fuzz ] && dict="-dict=fuzz/case/formula/formula.dict"
     [ "$target" = rtf_fuzz ] && dict="-dict=fuzz/platform/rtf/rtf.dict"
+    [ "$target" = dxf_fuzz ] && dict="-dict=fuzz/platform/dxf/dxf.dict"
     echo "== $target: $seconds s"
     # shellcheck disable=SC2086
     if ! QT_QPA_PLATFORM=offscreen "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \

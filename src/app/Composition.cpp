@@ -8,10 +8,28 @@
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "importers/ImportaTolv.h"
+#include "frame/core/RoutineImmagini.h"
+#include "importers/ExtractImagesFromPDF.h"
+#include "importers/ImportCAD.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
 
 #include <QApplication>
+
+namespace {
+
+// The picture intake's dialogs for documents and drawings.
+class ProgramDocumentPictures final : public DocumentPictureSeam
+{
+public:
+    bool fromPdf(const QString& file, dataset::Field* field) override
+    {
+        return MostraExtractImagesFromPDF(field, file);
+    }
+    bool fromDxf(const QString& file, dataset::Field* field) override { return MostraImportCAD(field, file); }
+};
+
+} // namespace
 
 namespace composition {
 
@@ -20,6 +38,9 @@ CaseContext caseEntryPoints()
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
     context.importSiblingFile = &MostraImportaTolv;
+    context.importSurveyXml = [](const SurveyImportTarget& target, const QString& fileName) {
+        return MostraImportaVisure(fileName, target, false);
+    };
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
@@ -31,6 +52,12 @@ CaseContext caseEntryPoints()
     context.MostraTabellaAltraDocumentazione = &MostraTabellaAltraDocumentazione;
     context.MostraTabellaVincoli = &MostraTabellaVincoli;
     return context;
+}
+
+void installDocumentPictures()
+{
+    static ProgramDocumentPictures pictures;
+    DocumentPictureSeam::setInstance(&pictures);
 }
 
 CaseWindowFactory caseWindowFactory()
@@ -64,6 +91,7 @@ MainServices mainServices(TMainForm* mainForm)
 
 std::unique_ptr<TMainForm> createMainWindow(const QStringList& arguments)
 {
+    installDocumentPictures();
     auto mainForm = std::make_unique<TMainForm>(arguments);
     mainForm->setCaseWindowFactory(caseWindowFactory(), caseEntryPoints());
     mainForm->setServices(mainServices(mainForm.get()));

@@ -18,6 +18,8 @@ namespace composition {
 CaseContext caseEntryPoints();
 /// Makes the full case window TPraticaForm.
 CaseWindowFactory caseWindowFactory();
+/// Hands the picture intake the dialogs that take pictures out of PDF files and DXF drawings.
+void installDocumentPictures();
 /// The dialogs of other subsystems that the main window's commands open.
 MainServices mainServices(TMainForm* mainForm);
 

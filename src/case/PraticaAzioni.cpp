@@ -578,7 +578,25 @@ void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
     repaint();
     m_context.importSurveyPdf(surveyImportTarget(), cFileName, false);
 }
-void TPraticaForm::ActionImportaVisuraXMLExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaVisuraXMLExecute(QObject* Sender)
+{
+    Q_UNUSED(Sender);
+    if (!m_context.importSurveyXml) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    request.filter = u"Documento XML (*.XML *.xml)"_s;
+    request.defaultSuffix = u"XML"_s;
+    request.parent = this;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
+    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+        return;
+    repaint();
+    // An XML survey is not kept with the case.
+    m_context.importSurveyXml(surveyImportTarget(), cFileName);
+}
 void TPraticaForm::ActionImportazioneZELTExecute(QObject*) { RichiestaZeltStudioTecnico(false); }
 void TPraticaForm::ActionImportazioneTecnicoZELTExecute(QObject*) { RichiestaZeltStudioTecnico(true); }
 void TPraticaForm::ActionImportaTOLVExecute(QObject* Sender)

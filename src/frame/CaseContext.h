@@ -59,6 +59,9 @@ struct CaseContext
     /// Reads the sibling program's document \a fileName (".TOLV" or ".TOLVX") and, through its
     /// dialog, appends the ticked subjects and properties to \a target.
     std::function<void(const SiblingImportTarget& target, const QString& fileName)> importSiblingFile;
+    /// Imports the XML survey \a fileName into \a target through the survey dialog; the file is
+    /// not kept with the case. True when the survey held data.
+    std::function<bool(const SurveyImportTarget& target, const QString& fileName)> importSurveyXml;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
     /// The technicians table for picking: the chosen technician is copied into \a professionista

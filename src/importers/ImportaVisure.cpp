@@ -10,6 +10,8 @@
 #include "importers/core/SurveyCopy.h"
 #include "importers/core/SurveyPdfReader.h"
 #include "importers/core/SurveyRowModel.h"
+#include "importers/core/SurveyXmlReader.h"
+#include "platform/dataset/DataSet.h"
 #include "ui_ImportaVisure.h"
 
 #include <QFileInfo>
@@ -126,11 +128,23 @@ bool TImportaVisureForm::LeggiVisuraPDF()
 
 bool TImportaVisureForm::LeggiVisuraXML(const QString& fileName)
 {
-    // The reader of XML surveys is not written yet; say so rather than "no data".
-    CreaTabellaVisura();
-    MostraErrore(QStringLiteral("L'importazione delle visure in formato XML non è ancora disponibile (")
-        + QFileInfo(fileName).fileName() + QLatin1Char(')'));
-    return false;
+    const dataset::DataSet* comuni = m_target.COMUNI;
+    const bool byCode = comuni && comuni->findField(QStringLiteral("CODICE"));
+    SurveyXmlReader reader([comuni, byCode](const QString& code) {
+        return byCode ? comuni->lookup(QStringLiteral("CODICE"), code, QStringLiteral("COMUNE")).toString()
+                      : QString();
+    });
+    {
+        WaitCursor cursor;
+        CreaTabellaVisura();
+        reader.read(fileName);
+        m_rows->setRows(reader.rows());
+    }
+    if (m_rows->rowCount() == 0) {
+        MostraMessaggio(reader.errorString());
+        return false;
+    }
+    return true;
 }
 
 void TImportaVisureForm::ButtonINSERISCIClick()

@@ -47,8 +47,10 @@ public:
     /// Land of sectioned municipalities takes its section code from `cSystemPath`/SEZCT.CDS; when
     /// that table cannot be read its error is shown and the rows keep no section code.
     bool LeggiVisuraPDF();
-    /// Reads an XML survey into the list. The XML reader is not part of the program yet: this tells
-    /// the user so and returns false.
+    /// Reads the XML survey \a cFileName into the list (SurveyXmlReader), the municipalities looked
+    /// up by cadastral code in the target's `COMUNI`. True when it found rows (no closing message);
+    /// otherwise, also for a file refused whole, "Nessun dato disponibile nel file selezionato." is
+    /// shown and the result is false.
     bool LeggiVisuraXML(const QString& cFileName);
 
     /// "OK": appends the ticked rows to the case's properties with the options of the dialog and

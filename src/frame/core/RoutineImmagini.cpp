@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
@@ -70,6 +71,19 @@ double millimetres(int pixels, int dpi) { return dpi < 1 ? 0.0 : pixels / double
 
 } // namespace
 
+namespace {
+DocumentPictureSeam* documentPictures = nullptr;
+}
+
+DocumentPictureSeam::~DocumentPictureSeam() = default;
+
+DocumentPictureSeam* DocumentPictureSeam::instance() { return documentPictures; }
+
+DocumentPictureSeam* DocumentPictureSeam::setInstance(DocumentPictureSeam* seam)
+{
+    return std::exchange(documentPictures, seam);
+}
+
 QString testoErroreImmagine(const QString& path, picture::LoadError error)
 {
     switch (error) {
@@ -102,8 +116,12 @@ bool ImportaImmagine(const QString& file, dataset::Field* field)
 {
     const QString extension = u'.' + QFileInfo(file).suffix().toUpper();
     if (extension == u".PDF" || extension == u".DXF") {
-        MostraMessaggio(QStringLiteral("Funzione non ancora disponibile"));
-        return false;
+        DocumentPictureSeam* documents = DocumentPictureSeam::instance();
+        if (!documents) {
+            MostraMessaggio(QStringLiteral("Funzione non ancora disponibile"));
+            return false;
+        }
+        return extension == u".PDF" ? documents->fromPdf(file, field) : documents->fromDxf(file, field);
     }
     const bool jpeg = extension == u".JPG" || extension == u".JPEG";
     if (!jpeg && extension != u".BMP" && extension != u".PNG")
@@ -134,6 +152,18 @@ bool ImportaImmagine(const QString& file, dataset::Field* field)
     }
     if (extension == u".JPEG")
         QFile::remove(file);
+    return true;
+}
+
+bool SalvaImmagineJpeg(const QByteArray& jpeg, const QString& source, dataset::Field* field)
+{
+    if (field)
+        return takeIntoField(*field, jpeg);
+    const QString target = withExtension(source, QStringLiteral(".JPG"));
+    if (!writeReplacing(target, jpeg)) {
+        MostraErrore(QStringLiteral("Impossibile scrivere il file %1").arg(quotedName(target)));
+        return false;
+    }
     return true;
 }
 

@@ -36,8 +36,9 @@ picture::Picture CaricaImmagine(const QString& path);
 /// Takes the picture file \a file (not empty) by its extension, compared ignoring case:
 /// - ".BMP", ".PNG": converted to JPEG;
 /// - ".JPG", ".JPEG": taken as it is (after checking that it decodes);
-/// - ".PDF", ".DXF": pictures taken from documents and drawings are not available yet: a notice,
-///   false;
+/// - ".PDF", ".DXF": handed to the dialogs of DocumentPictureSeam, which take the picture into the
+///   field or beside the file themselves; without them a notice that the function is not
+///   available, false;
 /// - anything else: false, nothing done.
 ///
 /// With \a field, the field's record is edited, the field receives the JPEG bytes and the record
@@ -47,6 +48,29 @@ picture::Picture CaricaImmagine(const QString& path);
 /// Returns true when the picture was taken; false with an error box when it could not be read or
 /// written (a rename that failed included).
 bool ImportaImmagine(const QString& file, dataset::Field* field);
+
+/// Stores the JPEG \a jpeg taken from the document \a source: into \a field (edit, assign, post)
+/// or, without a field, beside \a source as the same name with ".JPG", replacing a picture of
+/// that name (written under a temporary name, then renamed over it). False with an error box when
+/// the file could not be written.
+bool SalvaImmagineJpeg(const QByteArray& jpeg, const QString& source, dataset::Field* field);
+
+/// Pictures taken out of documents and drawings: a picture chosen among those of a PDF, the
+/// visible part of a DXF drawing. Each stores a JPEG in \a field (edit, assign, post) or, without
+/// a field, beside the file as the same name with ".JPG", and returns true when it stored one.
+/// The program installs its dialogs at start; none is installed by default.
+class DocumentPictureSeam
+{
+public:
+    virtual ~DocumentPictureSeam();
+    virtual bool fromPdf(const QString& file, dataset::Field* field) = 0;
+    virtual bool fromDxf(const QString& file, dataset::Field* field) = 0;
+
+    /// The installed instance, or null.
+    static DocumentPictureSeam* instance();
+    /// Installs \a seam (not owned; nullptr removes it); returns the previous one.
+    static DocumentPictureSeam* setInstance(DocumentPictureSeam* seam);
+};
 
 /// Writes a one-page PDF of the picture \a file beside it (the same name with ".PDF") and then
 /// deletes the picture. The picture is decoded first; the PDF is written under a temporary name

@@ -6,6 +6,7 @@
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyImportFixture.h"
 #include "importers/surveyimport/SurveyPdfs.h"
+#include "importers/surveyxml/SurveyXml.h"
 #include "platform/dataset/DataSetError.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedFileDialogs.h"
@@ -229,6 +230,24 @@ TEST_F(CaseWindowSurveyAction, ChosenInTheSurveyDialogIsImportedAndKept)
     EXPECT_EQ(m_files.opens().size(), 2);
     EXPECT_EQ(immobili().recordCount(), 8);
     EXPECT_EQ(caseFiles(), (QStringList { QStringLiteral("VISURA (1).PDF"), QStringLiteral("VISURA.PDF") }));
+}
+
+TEST_F(CaseWindowSurveyAction, AnXmlSurveyChosenForActionFortySevenIsImportedNotKept)
+{
+    const QString file = m_root.filePath(QStringLiteral("visura.XML"));
+    QFile xml(file);
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+    xml.write(surveyxml::survey(
+        surveyxml::group("F", "Z100", surveyxml::flat(surveyxml::identifier("15", "21", "2")))));
+    xml.close();
+    m_files.answerOpen(file);
+    m_window->Trafficator(47);
+    ASSERT_EQ(m_files.opens().size(), 1);
+    EXPECT_EQ(m_files.opens()[0].filter, QStringLiteral("Documento XML (*.XML *.xml)"));
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    EXPECT_EQ(immobili().recordCount(), 1);
+    EXPECT_TRUE(caseFiles().isEmpty());
 }
 
 TEST_F(CaseWindowSurveyAction, CancelledDialogOrMissingFileImportsNothing)

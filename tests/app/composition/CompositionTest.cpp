@@ -1,4 +1,5 @@
 #include "CompositionFixture.h"
+#include "frame/core/RoutineImmagini.h"
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyPdfs.h"
 #include "report/StampaRelazione.h"
@@ -24,6 +25,7 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     EXPECT_EQ(pratica->subjectClipboard(), program().ClientDataSetSOGGETTICOPIA);
     EXPECT_EQ(pratica->datasets().COMUNIFORLOOKUP, program().ClientDataSetCOMUNIFORLOOKUP);
     EXPECT_TRUE(context.importSurveyPdf);
+    EXPECT_TRUE(context.importSurveyXml);
     EXPECT_TRUE(context.printReport);
     EXPECT_TRUE(composition::mainServices(&program()).MostraViewImg);
 
@@ -35,6 +37,12 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->subjectClipboard(), pratica->subjectClipboard());
     EXPECT_EQ(program().nMdiChilds(), 2);
+}
+
+TEST_F(Composition, ThePictureIntakeHasItsDocumentAndDrawingDialogs)
+{
+    program();
+    EXPECT_NE(DocumentPictureSeam::instance(), nullptr);
 }
 
 TEST_F(Composition, TheSurveyCommandOfTheMainWindowImportsIntoTheActiveCase)

@@ -8,6 +8,7 @@
 #include "support/TestPictures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,41 @@ TEST_P(IntakeTest, TakesTheFileByItsExtension)
 
 INSTANTIATE_TEST_SUITE_P(Files, IntakeTest, ::testing::ValuesIn(kIntakes),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Documents and drawings go to their dialogs, whatever the case of the extension.
+class RecordedDocumentPictures final : public DocumentPictureSeam
+{
+public:
+    bool fromPdf(const QString& file, dataset::Field* field) override
+    {
+        calls << QStringLiteral("pdf:") + QFileInfo(file).fileName() + (field ? QStringLiteral(":field") : QString());
+        return true;
+    }
+    bool fromDxf(const QString& file, dataset::Field* field) override
+    {
+        calls << QStringLiteral("dxf:") + QFileInfo(file).fileName() + (field ? QStringLiteral(":field") : QString());
+        return false;
+    }
+    QStringList calls;
+};
+
+TEST_F(PictureFolder, DocumentsAndDrawingsGoToTheirDialogs)
+{
+    EXPECT_FALSE(ImportaImmagine(put(QStringLiteral("pianta.dxf"), "0\nEOF\n"), nullptr));
+    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Funzione non ancora disponibile.") });
+
+    RecordedDocumentPictures dialogs;
+    DocumentPictureSeam* previous = DocumentPictureSeam::setInstance(&dialogs);
+    dataset::DataSet set;
+    set.setFieldDefs({ dataset::makeField(QStringLiteral("IMMAGINE"), dataset::FieldType::Graphic) });
+    set.createDataSet();
+    set.append();
+    EXPECT_TRUE(ImportaImmagine(put(QStringLiteral("atto.PDF"), "%PDF"), nullptr));
+    EXPECT_FALSE(ImportaImmagine(path(QStringLiteral("pianta.dxf")), set.fieldByName(QStringLiteral("IMMAGINE"))));
+    DocumentPictureSeam::setInstance(previous);
+    EXPECT_EQ(dialogs.calls, (QStringList { QStringLiteral("pdf:atto.PDF"), QStringLiteral("dxf:pianta.dxf:field") }));
+    EXPECT_EQ(boxes.shown().size(), 1);
+}
 
 TEST_F(PictureFolder, JpegRenameReplacesTheOldPicture)
 {

@@ -1,5 +1,6 @@
 #include "SurveyImportFixture.h"
 #include "SurveyPdfs.h"
+#include "importers/surveyxml/SurveyXml.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
 #include "importers/core/SurveyRowModel.h"
@@ -244,17 +245,39 @@ TEST_F(ImportaVisureForm, WithoutACaseTheSurveyIsOnlyRead)
     EXPECT_EQ(m_boxes.texts(), QStringList { kDone4 });
 }
 
-TEST_F(ImportaVisureForm, AnXmlSurveyIsNotReadYet)
+TEST_F(ImportaVisureForm, AnXmlSurveyIsReadIntoTheList)
 {
     const QString file = m_system.filePath(QStringLiteral("visura.Xml"));
-    QFile xml(file);
-    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
-    xml.write("<VisuraSoggetto/>");
-    xml.close();
+    const auto write = [&file](const QByteArray& data) {
+        QFile xml(file);
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(data);
+    };
+    using surveyxml::flat;
+    using surveyxml::group;
+    using surveyxml::identifier;
+    const auto survey = [](const QString& groups) { return surveyxml::survey(groups); };
+    write(survey(group("F", "Z100", flat(identifier("15", "21", "2") + identifier("15", "22")))));
+    m_script = [](TImportaVisureForm& form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Importa dati da visura per soggetto (formato XML)"));
+        ASSERT_EQ(form.rows()->rowCount(), 2);
+        EXPECT_EQ(form.rows()->rows()[0].COMUNE, QStringLiteral("SANGIORGIO"));
+        EXPECT_EQ(form.rows()->rows()[1].GRAFFATO, 1);
+        form.ButtonINSERISCIClick();
+    };
+    EXPECT_TRUE(MostraImportaVisure(file, m_target, false));
+    EXPECT_EQ(m_shown, 1);
+    EXPECT_TRUE(m_boxes.shown().isEmpty());
+    ASSERT_EQ(m_case.IMMOBILI.recordCount(), 1);
+    m_case.IMMOBILI.first();
+    EXPECT_EQ(m_case.IMMOBILI.fieldByName(QStringLiteral("GRAFFATI"))->asString(), QStringLiteral("15\t22\t"));
+
+    // Refused whole: the one message, no dialog, nothing inserted.
+    write("<!DOCTYPE x>" + survey(group("F", "Z100", flat(identifier("15", "21", "2")))).mid(38));
     EXPECT_FALSE(MostraImportaVisure(file, m_target, false));
-    EXPECT_EQ(m_shown, 0);
-    ASSERT_EQ(m_boxes.shown().size(), 1);
-    EXPECT_EQ(m_boxes.shown().first().kind, MessageKind::Error);
+    EXPECT_EQ(m_shown, 1);
+    EXPECT_EQ(m_boxes.texts(), QStringList { kNoData });
+    EXPECT_EQ(m_case.IMMOBILI.recordCount(), 1);
 }
 
 // The dialog as the user sees it, kept as a picture to look at.
