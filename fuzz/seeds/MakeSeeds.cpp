@@ -6,8 +6,8 @@
 #include "frame/core/RoutFile.h"
 #include "frame/core/Settaggi.h"
 #include "importers/surveypdf/SurveyFixtures.h"
-#include "platform/isamtable/TableWriter.h"
 #include "platform/dataset/DataPacket.h"
+#include "platform/isamtable/TableWriter.h"
 #include "platform/zip/EntryName.h"
 #include "platform/zip/RawZip.h"
 
@@ -93,8 +93,10 @@ QByteArray tableInput(const isamwriter::Table& table)
 bool tableSeeds(const QString& out)
 {
     isamwriter::Table subjects;
-    subjects.columns = { { "IDUNICO", 7430 }, { "COGNOME", 1, 28 }, { "DDINAS", 2 }, { "STATO", 5 }, { "CALCCOD", 6 } };
-    subjects.rows = { { 1, QStringLiteral("Rossi"), QDate(1950, 3, 14), 0, 1 }, { 2, QStringLiteral("Verdi"), QVariant(), 2, 0 } };
+    subjects.columns
+        = { { "IDUNICO", 7430 }, { "COGNOME", 1, 28 }, { "DDINAS", 2 }, { "STATO", 5 }, { "CALCCOD", 6 } };
+    subjects.rows = { { 1, QStringLiteral("Rossi"), QDate(1950, 3, 14), 0, 1 },
+        { 2, QStringLiteral("Verdi"), QVariant(), 2, 0 } };
     subjects.deleted = { false, true };
     isamwriter::Table properties;
     properties.columns = { { "COMUNE", 1, 40 }, { "RENDITA", 7 }, { "VALORE", 5383 }, { "CALVAL", 4 },
@@ -130,9 +132,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    for (const char* target :
-        { "zip_fuzz", "xml_packet_fuzz", "binary_packet_fuzz", "isam_table_fuzz", "survey_pdf_fuzz",
-            "survey_lines_fuzz" }) {
+    for (const char* target : { "zip_fuzz", "xml_packet_fuzz", "binary_packet_fuzz", "isam_table_fuzz",
+             "survey_pdf_fuzz", "survey_lines_fuzz" }) {
         if (!QDir().mkpath(out + "/" + target))
             return 1;
     }

@@ -7,10 +7,10 @@
 #include "case/TabellaRiferimento.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
-#include "importers/ImportaTolv.h"
 #include "frame/core/RoutineImmagini.h"
 #include "importers/ExtractImagesFromPDF.h"
 #include "importers/ImportCAD.h"
+#include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
 

@@ -1,12 +1,13 @@
-#include <QApplication>
-#include <QDir>
+#include "frame/Main.h"
 
 #include "app/Composition.h"
-#include "frame/Main.h"
 #include "frame/RoutineMessaggi.h"
 #include "frame/core/FolderSettings.h"
 #include "frame/core/ItalianLanguage.h"
 #include "report/ProgressBar.h"
+
+#include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {

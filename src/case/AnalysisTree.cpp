@@ -1,15 +1,15 @@
 #include "case/AnalysisTree.h"
 
+#include "case/core/CaseControlNames.h"
+#include "case/core/CaseNavigation.h"
+#include "case/core/StatusPictures.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
-
-#include "case/core/CaseControlNames.h"
-#include "case/core/CaseNavigation.h"
-#include "case/core/StatusPictures.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ public:
             return size;
         QFont font = option.font;
         const QFontMetrics metrics(font);
-        const QRect text = metrics.boundingRect(
-            QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+        const QRect text = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap | Qt::AlignLeft,
+            index.data(Qt::DisplayRole).toString());
         size.setHeight(qMax(size.height(), text.height() + 4));
         return size;
     }

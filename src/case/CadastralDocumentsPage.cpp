@@ -1,8 +1,5 @@
 #include "case/CadastralDocumentsPage.h"
 
-#include <QTabWidget>
-#include <QVBoxLayout>
-
 #include "case/ListGrid.h"
 #include "frame/UpdatesPause.h"
 #include "frame/core/RoutineMessaggi.h"
@@ -10,6 +7,9 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldBinder.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -28,7 +28,8 @@ CadastralDocumentsPage::CadastralDocumentsPage(QWidget* parent)
     m_subPages->setDocumentMode(false);
     // The list and the detail move into the sub-page shown: the four tabs share them.
     pageLayout()->removeWidget(listRow());
-    for (const char* caption : { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" }) {
+    for (const char* caption :
+        { "Planimetrie", "Visure catastali", "Ispezioni ipotecarie", "Estratti di mappa" }) {
         auto* tab = new QWidget(m_subPages);
         auto* layout = new QVBoxLayout(tab);
         layout->setContentsMargins(6, 6, 6, 6);

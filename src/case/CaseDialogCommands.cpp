@@ -1,7 +1,5 @@
 #include "case/CaseDialogCommands.h"
 
-#include "frame/core/RoutineImmagini.h"
-
 #include "case/CaseScanning.h"
 #include "case/PageButtonEdit.h"
 #include "case/PageMemoEdit.h"
@@ -10,6 +8,7 @@
 #include "case/core/ScanAssembly.h"
 #include "case/core/SmallDialogRules.h"
 #include "frame/DialogSeam.h"
+#include "frame/core/RoutineImmagini.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "frame/core/TextRoutines.h"

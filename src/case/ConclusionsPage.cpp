@@ -1,20 +1,19 @@
 #include "case/ConclusionsPage.h"
 
 #include "case/PageBinder.h"
+#include "case/PageButtonEdit.h"
 #include "case/PageCodeCombo.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/AnalysisRules.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_ConclusionsPage.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
-
-#include <QKeyEvent>
 
 namespace {
 
@@ -79,7 +78,8 @@ ConclusionsPage::ConclusionsPage(QWidget* parent)
     // The rows of the analyses, as the analysis table names them on this form.
     for (const analysis::Analysis& a : analysis::analyses()) {
         Row row { a.number, findChild<QWidget*>(QLatin1String(a.conclusionsGroup)),
-            findChild<QWidget*>(QLatin1String(a.costItem)), findChild<QComboBox*>(QLatin1String(a.judgementBox)) };
+            findChild<QWidget*>(QLatin1String(a.costItem)),
+            findChild<QComboBox*>(QLatin1String(a.judgementBox)) };
         if (row.judgement)
             row.judgement->installEventFilter(new ShowOnlyFilter(row.judgement));
         m_rows.append(row);
@@ -145,7 +145,8 @@ QList<PageCommand> ConclusionsPage::commands() const
 {
     using Kind = PageCommand::Kind;
     QList<PageCommand> commands {
-        { Kind::LongTextPopup, ui->dxLayoutGroupCONCLUSIONI->headerButtons().value(0), ui->cxDBMemoCONCLUSIONI },
+        { Kind::LongTextPopup, ui->dxLayoutGroupCONCLUSIONI->headerButtons().value(0),
+            ui->cxDBMemoCONCLUSIONI },
     };
     for (PageButtonEdit* cost : { ui->cxDBButtonEditCOSTILEGALE_G, ui->cxDBButtonEditCOSTIIPOCATASTALE_G,
              ui->cxDBButtonEditCOSTIURBANISTICA_G, ui->cxDBButtonEditCOSTISTRUTTURALE_G,

@@ -52,7 +52,8 @@ public:
     QLineEdit* totalCosts() const;
 
 private:
-    struct Row {
+    struct Row
+    {
         int number;
         QWidget* group;
         QWidget* costItem;

@@ -1,10 +1,9 @@
 #include "case/Formula.h"
 
 #include "case/core/CalcolaEspressione.h"
-#include "ui_Formula.h"
-
 #include "frame/core/RoutineMessaggi.h"
 #include "platform/dataset/DataSet.h"
+#include "ui_Formula.h"
 
 #include <QAction>
 #include <QApplication>

@@ -36,7 +36,10 @@ class DataSet;
 class DataSetFormulaRecord : public FormulaRecord
 {
 public:
-    explicit DataSetFormulaRecord(dataset::DataSet& dataSet) : m_dataSet(dataSet) { }
+    explicit DataSetFormulaRecord(dataset::DataSet& dataSet)
+        : m_dataSet(dataSet)
+    {
+    }
 
     QString fieldText(const QString& fieldName) const override;
     void storeField(const QString& fieldName, const QString& text) override;

@@ -1,16 +1,16 @@
 #include "case/GeneralDataPage.h"
 
 #include "case/PageBinder.h"
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_GeneralDataPage.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
 
 GeneralDataPage::GeneralDataPage(QWidget* parent)
     : CasePage(parent)
@@ -33,7 +33,8 @@ QList<PageCommand> GeneralDataPage::commands() const
 {
     using Kind = PageCommand::Kind;
     return {
-        { Kind::LongTextPopup, ui->dxLayoutControlDATIGroupSCOPO->headerButtons().value(0), ui->cxDBMemoSCOPO },
+        { Kind::LongTextPopup, ui->dxLayoutControlDATIGroupSCOPO->headerButtons().value(0),
+            ui->cxDBMemoSCOPO },
         { Kind::LongTextPopup, ui->dxLayoutControlDATIGroupNOTE->headerButtons().value(0), ui->cxDBMemoNOTE },
     };
 }

@@ -1,11 +1,11 @@
 #include "case/ListGrid.h"
 
-#include <QHeaderView>
-#include <QTableView>
-
 #include "case/PageGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+
+#include <QHeaderView>
+#include <QTableView>
 
 void ListGridModel::addTextColumn(const QString& fieldName, const QString& title, ColumnText text)
 {
@@ -17,7 +17,8 @@ void ListGridModel::addTextColumn(const QString& fieldName, const QString& title
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role == Qt::DisplayRole && index.isValid() && index.column() < m_texts.size() && m_texts[index.column()]) {
+    if (role == Qt::DisplayRole && index.isValid() && index.column() < m_texts.size()
+        && m_texts[index.column()]) {
         const dataset::DataSet* ds = dataSet();
         if (!ds)
             return {};

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QTableView>
-#include <QList>
-#include <QString>
-
-#include <functional>
-
 #include "case/core/ListDisplayTexts.h"
 #include "platform/dataset/DataSetModel.h"
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+#include <functional>
 
 /// A dataset model whose columns may show a text composed from the row instead of the column's
 /// own value (see listtexts).

@@ -1,6 +1,17 @@
 #include "case/ListPage.h"
 
+#include "case/ListGrid.h"
+#include "case/PageCodeCombo.h"
+#include "case/PageComboBox.h"
+#include "case/PageDateEdit.h"
+#include "case/PageFileList.h"
+#include "case/core/CaseDisplayTexts.h"
 #include "case/core/CaseTextFields.h"
+#include "case/core/ListDisplayTexts.h"
+#include "frame/UpdatesPause.h"
+#include "frame/core/CaseSchema.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/FieldBinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,18 +30,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "case/ListGrid.h"
-#include "case/PageCodeCombo.h"
-#include "case/PageComboBox.h"
-#include "case/PageDateEdit.h"
-#include "case/PageFileList.h"
-#include "case/core/CaseDisplayTexts.h"
-#include "case/core/ListDisplayTexts.h"
-#include "frame/UpdatesPause.h"
-#include "frame/core/CaseSchema.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/FieldBinder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -106,19 +105,25 @@ ListGridModel::ColumnText columnText(const ColumnConfig& column)
     case ColumnText::Own:
         return {};
     case ColumnText::SingleLine:
-        return [field = column.field](const listtexts::FieldText& text) { return listtexts::singleLine(text(field)); };
+        return [field = column.field](
+                   const listtexts::FieldText& text) { return listtexts::singleLine(text(field)); };
     case ColumnText::DeedType:
-        return [](const listtexts::FieldText& t) { return casetexts::deedTypeText(t(u"TIPOLOGIA"_s), t(u"DESCRIZIONE"_s)); };
+        return [](const listtexts::FieldText& t) {
+            return casetexts::deedTypeText(t(u"TIPOLOGIA"_s), t(u"DESCRIZIONE"_s));
+        };
     case ColumnText::DeedRegistration:
         return [](const listtexts::FieldText& t) {
-            return casetexts::registrationText(
-                t(u"REGISTRATOPRESSO"_s), t(u"REGISTRATODATA"_s), t(u"REGISTRATONUM"_s), t(u"REGISTRATOVOLUME"_s));
+            return casetexts::registrationText(t(u"REGISTRATOPRESSO"_s), t(u"REGISTRATODATA"_s),
+                t(u"REGISTRATONUM"_s), t(u"REGISTRATOVOLUME"_s));
         };
     case ColumnText::DeedTranscription:
-        return [](const listtexts::FieldText& t) { return casetexts::transcriptionText(t(u"TRASCRITTOPRESSO"_s), t(u"TRASCRITTODATA"_s)); };
+        return [](const listtexts::FieldText& t) {
+            return casetexts::transcriptionText(t(u"TRASCRITTOPRESSO"_s), t(u"TRASCRITTODATA"_s));
+        };
     case ColumnText::OtherDocumentDescription:
         return [](const listtexts::FieldText& t) {
-            return listtexts::withViewLineEnds(casetexts::otherDocumentDescriptionText(t(u"DESCRIZIONE"_s), t(u"NOTE"_s)));
+            return listtexts::withViewLineEnds(
+                casetexts::otherDocumentDescriptionText(t(u"DESCRIZIONE"_s), t(u"NOTE"_s)));
         };
     }
     return {};
@@ -239,9 +244,11 @@ void ListPage::buildAnalysis()
     state->setItemIcon(2, stateIcon(QColor(160, 160, 160)));
     state->setObjectName(QStringLiteral("cxDBImageComboBoxCHECKANALISI") + suffix);
     auto* judgement = new PageCodeCombo(group);
-    judgement->addItems({ QString(), QStringLiteral("Conforme"), QStringLiteral("Non conforme ma regolarizzabile"),
-        QStringLiteral("Non conforme e non regolarizzabile") });
-    judgement->setCodes({ QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5") });
+    judgement->addItems(
+        { QString(), QStringLiteral("Conforme"), QStringLiteral("Non conforme ma regolarizzabile"),
+            QStringLiteral("Non conforme e non regolarizzabile") });
+    judgement->setCodes(
+        { QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5") });
     judgement->setUnknownCodeIndex(0);
     judgement->setItemIcon(1, stateIcon(QColor(60, 160, 70)));
     judgement->setItemIcon(2, stateIcon(QColor(240, 200, 40)));
@@ -255,7 +262,8 @@ void ListPage::buildAnalysis()
     cost->setReadOnly(true);
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cost->setFixedWidth(150);
-    auto* costButton = cost->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    auto* costButton = cost->addAction(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     costButton->setObjectName(cost->objectName() + QStringLiteral("Button0"));
     costButton->setToolTip(QStringLiteral("Costi per la regolarizzazione"));
     m_costButton = costButton;
@@ -297,7 +305,8 @@ void ListPage::buildList()
     m_listColumn->addWidget(gridGroup, 1);
     row->addLayout(m_listColumn, 5);
 
-    QGroupBox* detail = makeGroup(m_config.detailGroupName, QStringLiteral("Dettaglio"), {}, this, &m_detailLayout);
+    QGroupBox* detail
+        = makeGroup(m_config.detailGroupName, QStringLiteral("Dettaglio"), {}, this, &m_detailLayout);
     m_detail = detail;
     buildDetail();
     if (m_config.hasAttachments)
@@ -391,8 +400,8 @@ void ListPage::buildDetail()
                 closeRow();
                 QVBoxLayout* body = nullptr;
                 QToolButton* button = nullptr;
-                QGroupBox* group
-                    = makeGroup(f.groupName, f.caption, f.groupButton ? kTextHint : QString(), m_detail, &body, &button);
+                QGroupBox* group = makeGroup(
+                    f.groupName, f.caption, f.groupButton ? kTextHint : QString(), m_detail, &body, &button);
                 QWidget* memo = makeEditor(f);
                 body->addWidget(memo);
                 if (button)
@@ -401,8 +410,9 @@ void ListPage::buildDetail()
                 continue;
             }
             auto* item = new QWidget(m_detail);
-            item->setObjectName(f.itemName.isEmpty() ? QStringLiteral("dxLayoutControl") + code() + QStringLiteral("Item") + f.field
-                                                     : f.itemName);
+            item->setObjectName(f.itemName.isEmpty()
+                    ? QStringLiteral("dxLayoutControl") + code() + QStringLiteral("Item") + f.field
+                    : f.itemName);
             auto* itemLayout = new QHBoxLayout(item);
             itemLayout->setContentsMargins(0, 0, 0, 0);
             QWidget* editor = makeEditor(f);
@@ -489,7 +499,8 @@ void ListPage::buildAttachments()
     qualityLabel->setBuddy(quality);
     auto* qualityValue = new QLabel(QString::number(quality->value()), group);
     qualityValue->setMinimumWidth(qualityValue->fontMetrics().horizontalAdvance(QStringLiteral("100")));
-    connect(quality, &QSlider::valueChanged, qualityValue, [qualityValue](int v) { qualityValue->setNum(v); });
+    connect(
+        quality, &QSlider::valueChanged, qualityValue, [qualityValue](int v) { qualityValue->setNum(v); });
     row->addWidget(folder);
     row->addWidget(scanner);
     row->addSpacing(12);
@@ -503,7 +514,8 @@ void ListPage::buildAttachments()
 void ListPage::buildNotes()
 {
     QVBoxLayout* body = nullptr;
-    QGroupBox* group = makeGroup(m_config.notesGroupName, QStringLiteral("Considerazioni generali"), {}, this, &body);
+    QGroupBox* group
+        = makeGroup(m_config.notesGroupName, QStringLiteral("Considerazioni generali"), {}, this, &body);
     auto* memo = new QPlainTextEdit(group);
     memo->setObjectName(m_config.notesEditorName);
     memo->setTabChangesFocus(true);
@@ -567,7 +579,9 @@ void ListPage::bind(const PraticaDatasets& datasets)
             // Both boxes post as soon as the user picks a value.
             for (QWidget* box : { m_stateBox, m_judgementBox }) {
                 connect(static_cast<QComboBox*>(box), &QComboBox::activated, this, [this] {
-                    if (m_dati && (m_dati->state() == dataset::DataSetState::Edit || m_dati->state() == dataset::DataSetState::Insert)) {
+                    if (m_dati
+                        && (m_dati->state() == dataset::DataSetState::Edit
+                            || m_dati->state() == dataset::DataSetState::Insert)) {
                         try {
                             m_dati->post();
                         } catch (const dataset::DataSetError&) {

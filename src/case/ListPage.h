@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
-
 #include "case/CasePage.h"
 #include "case/ListPageConfig.h"
 #include "platform/dataset/DataSet.h"
+
+#include <QHash>
+#include <QPointer>
 
 class QAction;
 class QGroupBox;
@@ -26,9 +26,9 @@ class FieldBinder;
 /// for the analysis chapters, the grid of the page's dataset, the detail group with the editors
 /// of the current record and its attachment controls, and the section's general considerations.
 ///
-/// Every control carries the program's control name as its objectName (see CasePage). The buttons and group buttons are placed but not connected: the case window gives
-/// them their behaviour. Editors are bound through dataset::FieldBinder (text lengths from the
-/// field sizes), the grid through ListGridModel.
+/// Every control carries the program's control name as its objectName (see CasePage). The buttons and group
+/// buttons are placed but not connected: the case window gives them their behaviour. Editors are bound
+/// through dataset::FieldBinder (text lengths from the field sizes), the grid through ListGridModel.
 class ListPage : public CasePage
 {
     Q_OBJECT
@@ -92,8 +92,8 @@ public:
 protected:
     /// A titled group of the page's style, its caption in a header row with an optional button
     /// (named \a name + "Button0", with the tooltip \a buttonHint); \a body receives its layout.
-    static QGroupBox* makeGroupBox(
-        const QString& name, const QString& title, const QString& buttonHint, QWidget* parent, QVBoxLayout** body);
+    static QGroupBox* makeGroupBox(const QString& name, const QString& title, const QString& buttonHint,
+        QWidget* parent, QVBoxLayout** body);
     /// Position in the page's main layout where a page may insert its own controls above the
     /// list and the detail.
     int listRowIndex() const { return m_listRowIndex; }

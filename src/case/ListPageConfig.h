@@ -1,10 +1,10 @@
 #pragma once
 
+#include "case/core/PraticaDatasets.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include "case/core/PraticaDatasets.h"
 
 /// The configuration of one list page of the case window, as data: which dataset it lists, the
 /// grid's columns, the editors of the detail group, the analysis header and the attachment
@@ -32,7 +32,8 @@ enum class ColumnText {
     OtherDocumentDescription,
 };
 
-struct FieldConfig {
+struct FieldConfig
+{
     QString field;
     QString caption; ///< label text; for check boxes the box's text; for memos the group's title
     EditorKind kind = EditorKind::Text;
@@ -45,13 +46,15 @@ struct FieldConfig {
 };
 
 /// A titled group of the detail (or, with an empty title and name, the editors placed directly).
-struct SectionConfig {
+struct SectionConfig
+{
     QString groupName;
     QString title;
     QList<FieldConfig> fields;
 };
 
-struct ColumnConfig {
+struct ColumnConfig
+{
     QString field;
     QString title;
     ColumnText text = ColumnText::Own;
@@ -60,20 +63,23 @@ struct ColumnConfig {
 
 /// The analysis a page belongs to, with its fields of the general data: `CHECKANALISI` + suffix,
 /// `ATTESTAZIONE` + suffix and `COSTI` + suffix.
-struct AnalysisConfig {
+struct AnalysisConfig
+{
     QString suffix; ///< "IPOCATASTALE", "LEGALE", ...
     QString chapter; ///< cost box name: `cxDBButtonEditCOSTIREGOLARIZZAZIONE` + chapter
     int number = 0; ///< analysis number (the cost rows' IDANALISI), the cost box's tag
 };
 
 /// The attachment controls of the current record.
-struct AttachmentConfig {
+struct AttachmentConfig
+{
     QString code; ///< three letters: IPO, URB, ATT, ...: `cxGrid<code>ALLEGATI`, `cxButton<code>SCANNER`
     QString folderButton; ///< `cxButton<code>RISORSE` (one name differs)
     QString trackBar; ///< scan quality track bar
 };
 
-struct ListPageConfig {
+struct ListPageConfig
+{
     QString tabSheet; ///< `cxTabSheetATTI`
     QString layoutControl; ///< `dxLayoutControlATTI`: the page's objectName
     QString title; ///< the page heading, the caption of its navigation entry

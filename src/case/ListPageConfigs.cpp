@@ -29,7 +29,8 @@ FieldConfig date(const char* field, const char* caption, bool sameRow = false)
 
 FieldConfig choice(const char* field, const char* caption, const QStringList& choices, bool fixed = false)
 {
-    FieldConfig f = makeField(field, QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice);
+    FieldConfig f
+        = makeField(field, QString::fromUtf8(caption), fixed ? EditorKind::FixedChoice : EditorKind::Choice);
     f.choices = choices;
     return f;
 }
@@ -47,7 +48,8 @@ FieldConfig integer(const char* field, const char* caption, bool sameRow = false
 }
 
 /// A long text in its own group (`groupName`), with the editor named \a editorName.
-FieldConfig memo(const char* field, const char* title, const char* editorName, const char* groupName, bool groupButton)
+FieldConfig memo(
+    const char* field, const char* title, const char* editorName, const char* groupName, bool groupButton)
 {
     FieldConfig f = makeField(field, QString::fromUtf8(title), EditorKind::Memo);
     f.editorName = QString::fromLatin1(editorName);
@@ -70,7 +72,8 @@ ColumnConfig column(const char* field, const char* title, int width = 0, ColumnT
 
 ColumnConfig printColumn() { return column("STAMPAALLEGATI", "Stampa", 60); }
 
-ListPageConfig page(const char* code, const char* title, const char* fileName, dataset::DataSet* PraticaDatasets::*ds)
+ListPageConfig page(
+    const char* code, const char* title, const char* fileName, dataset::DataSet* PraticaDatasets::*ds)
 {
     ListPageConfig s;
     const QString c = QString::fromLatin1(code);
@@ -86,7 +89,8 @@ ListPageConfig page(const char* code, const char* title, const char* fileName, d
     return s;
 }
 
-void setAnalysis(ListPageConfig& s, const char* suffix, const char* chapter, int number, const char* helpButton)
+void setAnalysis(
+    ListPageConfig& s, const char* suffix, const char* chapter, int number, const char* helpButton)
 {
     s.hasAnalysis = true;
     s.analysis = AnalysisConfig { QString::fromLatin1(suffix), QString::fromLatin1(chapter), number };
@@ -96,7 +100,8 @@ void setAnalysis(ListPageConfig& s, const char* suffix, const char* chapter, int
 void setAttachments(ListPageConfig& s, const char* code, const char* folderButton, const char* trackBar)
 {
     s.hasAttachments = true;
-    s.attachments = AttachmentConfig { QString::fromLatin1(code), QString::fromLatin1(folderButton), QString::fromLatin1(trackBar) };
+    s.attachments = AttachmentConfig { QString::fromLatin1(code), QString::fromLatin1(folderButton),
+        QString::fromLatin1(trackBar) };
 }
 
 void setNotes(ListPageConfig& s, const char* datiField)
@@ -112,13 +117,18 @@ ListPageConfig analysisDocuments(const char* code, const char* title, const char
 {
     ListPageConfig s = page(code, title, fileName, ds);
     s.gridTitle = QStringLiteral("Documenti e indagini");
-    s.columns = { column("TIPOLOGIA", "Tipologia"), column("REDATTORE", "Redattore", 140), column("DATA", "Data", 85),
-        printColumn() };
-    FieldConfig type = types.isEmpty() ? text("TIPOLOGIA", "Tipologia:") : choice("TIPOLOGIA", "Tipologia:", types);
+    s.columns = { column("TIPOLOGIA", "Tipologia"), column("REDATTORE", "Redattore", 140),
+        column("DATA", "Data", 85), printColumn() };
+    FieldConfig type
+        = types.isEmpty() ? text("TIPOLOGIA", "Tipologia:") : choice("TIPOLOGIA", "Tipologia:", types);
     const QString layout = s.layoutControl;
     s.detail = {
-        { {}, {}, { type, text("REDATTORE", "Redattore:"), date("DATA", "Data:"), check("STAMPAALLEGATI", kPrintMark) } },
-        { {}, {}, { memo("NOTE", "Annotazioni", noteEditor, (layout + QStringLiteral("GroupNOTE")).toLatin1().constData(), true) } },
+        { {}, {},
+            { type, text("REDATTORE", "Redattore:"), date("DATA", "Data:"),
+                check("STAMPAALLEGATI", kPrintMark) } },
+        { {}, {},
+            { memo("NOTE", "Annotazioni", noteEditor,
+                (layout + QStringLiteral("GroupNOTE")).toLatin1().constData(), true) } },
     };
     return s;
 }
@@ -129,14 +139,18 @@ QList<ListPageConfig> makeConfigs()
 
     // Cadastral and mortgage documents: one list per kind (the sub-pages), see CadastralDocumentsPage.
     {
-        ListPageConfig s = page("IPOCATASTALE", "Analisi catastale e ipotecaria", "IPOCATASTALE.XML", &PraticaDatasets::IPOCATASTALE);
+        ListPageConfig s = page("IPOCATASTALE", "Analisi catastale e ipotecaria", "IPOCATASTALE.XML",
+            &PraticaDatasets::IPOCATASTALE);
         s.gridTitle = QStringLiteral("Documenti");
         s.columns = { column("DATA", "Data", 85), column("DESCRIZIONE", "Descrizione"), printColumn() };
         s.detail = {
             { {}, {},
-                { date("DATA", "Data:"), text("DESCRIZIONE", "Descrizione:"), check("IPOTECAATTIVA", QStringLiteral("Ipoteca attiva")),
+                { date("DATA", "Data:"), text("DESCRIZIONE", "Descrizione:"),
+                    check("IPOTECAATTIVA", QStringLiteral("Ipoteca attiva")),
                     check("STAMPAALLEGATI", kPrintMark) } },
-            { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEIPO", "dxLayoutControlIPOCATASTALEGroupNOTE", true) } },
+            { {}, {},
+                { memo("NOTE", "Annotazioni", "cxDBMemoNOTEIPO", "dxLayoutControlIPOCATASTALEGroupNOTE",
+                    true) } },
         };
         setAnalysis(s, "IPOCATASTALE", "IPOCATASTALE", 1, "cxButtonIPOCATASTALE");
         setAttachments(s, "IPO", "cxButtonIPORISORSE", "cxTrackBarIPO");
@@ -146,25 +160,36 @@ QList<ListPageConfig> makeConfigs()
     }
 
     {
-        ListPageConfig s = page("URBANISTICA", "Analisi urbanistica ed edilizia", "URBANISTICA.XML", &PraticaDatasets::URBANISTICA);
+        ListPageConfig s = page("URBANISTICA", "Analisi urbanistica ed edilizia", "URBANISTICA.XML",
+            &PraticaDatasets::URBANISTICA);
         s.gridTitle = QStringLiteral("Documentazione urbanistica ed edilizia");
-        s.columns = { column("TIPOPRATICAEDILIZIA", "Tipologia"), column("NUMEROPRATICAEDILIZIA", "N. pratica", 75),
-            column("DATAPRATICAEDILIZIA", "Data pratica", 85), column("NUMERODOCAUTORIZZATIVO", "N. documento", 95),
-            column("DATADOCAUTORIZZATIVO", "Data documento", 105), printColumn() };
-        const QStringList types = { QStringLiteral("Autorizzazione Edilizia"), QStringLiteral("Certificato di abitabilità"),
-            QStringLiteral("Certificato di agibilità"), QStringLiteral("Comunicazione art. 26"), QStringLiteral("Concessione Edilizia"),
-            QStringLiteral("Concessione in sanatoria 326/2003"), QStringLiteral("Concessione in sanatoria 47/1985"),
+        s.columns
+            = { column("TIPOPRATICAEDILIZIA", "Tipologia"), column("NUMEROPRATICAEDILIZIA", "N. pratica", 75),
+                  column("DATAPRATICAEDILIZIA", "Data pratica", 85),
+                  column("NUMERODOCAUTORIZZATIVO", "N. documento", 95),
+                  column("DATADOCAUTORIZZATIVO", "Data documento", 105), printColumn() };
+        const QStringList types = { QStringLiteral("Autorizzazione Edilizia"),
+            QStringLiteral("Certificato di abitabilità"), QStringLiteral("Certificato di agibilità"),
+            QStringLiteral("Comunicazione art. 26"), QStringLiteral("Concessione Edilizia"),
+            QStringLiteral("Concessione in sanatoria 326/2003"),
+            QStringLiteral("Concessione in sanatoria 47/1985"),
             QStringLiteral("Concessione in sanatoria 724/1994"), QStringLiteral("Denuncia Inizio Attività"),
-            QStringLiteral("Licenza edilizia"), QStringLiteral("Permesso di costruire"), QStringLiteral("Pratica Edilizia"),
-            QStringLiteral("Segnalazione Certificata di Inizio Attività"), QStringLiteral("Variante in corso d'opera"),
-            QStringLiteral("Certificato di destinazione urbanistica"), QStringLiteral("Norme Tecniche di Attuazione"),
-            QStringLiteral("Piano regolatore"), QStringLiteral("Regolamento edilizio") };
+            QStringLiteral("Licenza edilizia"), QStringLiteral("Permesso di costruire"),
+            QStringLiteral("Pratica Edilizia"), QStringLiteral("Segnalazione Certificata di Inizio Attività"),
+            QStringLiteral("Variante in corso d'opera"),
+            QStringLiteral("Certificato di destinazione urbanistica"),
+            QStringLiteral("Norme Tecniche di Attuazione"), QStringLiteral("Piano regolatore"),
+            QStringLiteral("Regolamento edilizio") };
         s.detail = {
             { {}, {},
-                { choice("TIPOPRATICAEDILIZIA", "Tipologia:", types), text("NUMEROPRATICAEDILIZIA", "Numero pratica:"),
-                    date("DATAPRATICAEDILIZIA", "del:", true), text("NUMERODOCAUTORIZZATIVO", "Numero documento autorizzativo:"),
+                { choice("TIPOPRATICAEDILIZIA", "Tipologia:", types),
+                    text("NUMEROPRATICAEDILIZIA", "Numero pratica:"),
+                    date("DATAPRATICAEDILIZIA", "del:", true),
+                    text("NUMERODOCAUTORIZZATIVO", "Numero documento autorizzativo:"),
                     date("DATADOCAUTORIZZATIVO", "del:", true), check("STAMPAALLEGATI", kPrintMark) } },
-            { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEURB", "dxLayoutControlURBANISTICAGroupNOTE", true) } },
+            { {}, {},
+                { memo("NOTE", "Annotazioni", "cxDBMemoNOTEURB", "dxLayoutControlURBANISTICAGroupNOTE",
+                    true) } },
         };
         setAnalysis(s, "URBANISTICA", "URBANISTICA", 2, "cxButtonURBANISTICA");
         setAttachments(s, "URB", "cxButtonURBRISORSE", "cxTrackBarURB");
@@ -173,16 +198,21 @@ QList<ListPageConfig> makeConfigs()
     }
 
     {
-        ListPageConfig s = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
+        ListPageConfig s
+            = page("ATTI", "Analisi legale ed amministrativa", "ATTI.XML", &PraticaDatasets::ATTI);
         s.gridTitle = QStringLiteral("Atti di provenienza");
-        s.columns = { column("TIPOLOGIA", "Tipologia", 0, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
-            column("REGISTRATOPRESSO", "Dati registrazione", 0, ColumnText::DeedRegistration),
-            column("TRASCRITTOPRESSO", "Dati trascrizione", 0, ColumnText::DeedTranscription), printColumn() };
-        const QStringList types = { QStringLiteral("Atto di compravendita"), QStringLiteral("Atto di donazione"),
-            QStringLiteral("Atto di divisione"), QStringLiteral("Atto di permuta"), QStringLiteral("Dichiarazione di successione"),
+        s.columns
+            = { column("TIPOLOGIA", "Tipologia", 0, ColumnText::DeedType), column("NOTAIODATA", "Data", 80),
+                  column("REGISTRATOPRESSO", "Dati registrazione", 0, ColumnText::DeedRegistration),
+                  column("TRASCRITTOPRESSO", "Dati trascrizione", 0, ColumnText::DeedTranscription),
+                  printColumn() };
+        const QStringList types = { QStringLiteral("Atto di compravendita"),
+            QStringLiteral("Atto di donazione"), QStringLiteral("Atto di divisione"),
+            QStringLiteral("Atto di permuta"), QStringLiteral("Dichiarazione di successione"),
             QStringLiteral("Riunione di usufrutto"), QStringLiteral("Altro") };
-        const QStringList rights = { QString(), QStringLiteral("della piena proprietà"), QStringLiteral("della nuda proprietà"),
-            QStringLiteral("del diritto di costruzione"), QStringLiteral("dell'usufrutto"), QStringLiteral("del diritto di superficie") };
+        const QStringList rights = { QString(), QStringLiteral("della piena proprietà"),
+            QStringLiteral("della nuda proprietà"), QStringLiteral("del diritto di costruzione"),
+            QStringLiteral("dell'usufrutto"), QStringLiteral("del diritto di superficie") };
         FieldConfig description = text("DESCRIZIONE", "Descrizione:");
         description.itemName = QStringLiteral("dxLayoutControlATTIItemDESCRIZIONE");
         FieldConfig otherData = text("NOTE", "Altri dati (es. \"in morte di ...\"):");
@@ -192,14 +222,18 @@ QList<ListPageConfig> makeConfigs()
                 { choice("TIPOLOGIA", "Tipologia:", types, true), description, integer("DIVENDO", "Quota:"),
                     integer("DIVORE", "/", true), choice("DIRITTO", "Diritto:", rights, true), otherData } },
             { QStringLiteral("dxLayoutControlATTIGroupROGITO"), QStringLiteral("Dati del rogito"),
-                { text("NOTAIONOME", "Notaio:"), text("NOTAIOCOMUNE", "Con sede in:"), date("NOTAIODATA", "Data:"),
-                    text("NOTAIOREP", "Repertorio:", true), text("NOTAIORAC", "Raccolta:", true) } },
-            { QStringLiteral("dxLayoutControlATTIGroupREGISTRAZIONE"), QStringLiteral("Dati di registrazione"),
-                { text("REGISTRATOPRESSO", "Ufficio/Agenzia:"), date("REGISTRATODATA", "Data:"), text("REGISTRATONUM", "Numero:", true),
-                    text("REGISTRATOVOLUME", "Volume:", true) } },
+                { text("NOTAIONOME", "Notaio:"), text("NOTAIOCOMUNE", "Con sede in:"),
+                    date("NOTAIODATA", "Data:"), text("NOTAIOREP", "Repertorio:", true),
+                    text("NOTAIORAC", "Raccolta:", true) } },
+            { QStringLiteral("dxLayoutControlATTIGroupREGISTRAZIONE"),
+                QStringLiteral("Dati di registrazione"),
+                { text("REGISTRATOPRESSO", "Ufficio/Agenzia:"), date("REGISTRATODATA", "Data:"),
+                    text("REGISTRATONUM", "Numero:", true), text("REGISTRATOVOLUME", "Volume:", true) } },
             { QStringLiteral("dxLayoutControlATTIGroupTRASCRIZIONE"), QStringLiteral("Dati di trascrizione"),
-                { text("TRASCRITTOPRESSO", "Conservatoria:"), date("TRASCRITTODATA", "Data:"), text("TRASCRITTONUM", "Numero:", true) } },
-            { {}, {}, { blob("NOTE2", "Annotazioni:", "cxDBBlobEditNOTE2"), check("STAMPAALLEGATI", kPrintMark) } },
+                { text("TRASCRITTOPRESSO", "Conservatoria:"), date("TRASCRITTODATA", "Data:"),
+                    text("TRASCRITTONUM", "Numero:", true) } },
+            { {}, {},
+                { blob("NOTE2", "Annotazioni:", "cxDBBlobEditNOTE2"), check("STAMPAALLEGATI", kPrintMark) } },
         };
         setAnalysis(s, "LEGALE", "LEGALE", 3, "cxButtonATTI");
         setAttachments(s, "ATT", "cxButtonATTRISORSE", "cxTrackBarATT");
@@ -208,12 +242,13 @@ QList<ListPageConfig> makeConfigs()
     }
 
     {
-        const QStringList types = { QStringLiteral("Certificazione Energetica"), QStringLiteral("Certificazione Acustica"),
-            QStringLiteral("Dichiarazione conformità impianto elettrico"),
-            QStringLiteral("Dichiarazione conformità impianto idrico-sanitario"),
-            QStringLiteral("Dichiarazione conformità impianto gas") };
-        ListPageConfig s = analysisDocuments("CERTIFICAZIONI", "Analisi impianti e certificazioni", "CERTIFICAZIONI.XML",
-            &PraticaDatasets::CERTIFICAZIONI, types, "cxDBMemoNOTECER");
+        const QStringList types
+            = { QStringLiteral("Certificazione Energetica"), QStringLiteral("Certificazione Acustica"),
+                  QStringLiteral("Dichiarazione conformità impianto elettrico"),
+                  QStringLiteral("Dichiarazione conformità impianto idrico-sanitario"),
+                  QStringLiteral("Dichiarazione conformità impianto gas") };
+        ListPageConfig s = analysisDocuments("CERTIFICAZIONI", "Analisi impianti e certificazioni",
+            "CERTIFICAZIONI.XML", &PraticaDatasets::CERTIFICAZIONI, types, "cxDBMemoNOTECER");
         s.gridTitle = QStringLiteral("Dichiarazioni, certificazioni e attestati");
         setAnalysis(s, "IMPIANTI", "IMPIANTI", 4, "cxButtonCERTIFICAZIONI");
         setAttachments(s, "CER", "cxButtonCERRISORSE", "cxTrackBarCER");
@@ -226,10 +261,12 @@ QList<ListPageConfig> makeConfigs()
         s.gridTitle = QStringLiteral("Documenti");
         s.gridGroupName = QStringLiteral("dxLayoutControlALTROGroupELENCO");
         s.gridGroupButton = false;
-        s.columns = { column("DESCRIZIONE", "Descrizione", 0, ColumnText::OtherDocumentDescription), printColumn() };
+        s.columns = { column("DESCRIZIONE", "Descrizione", 0, ColumnText::OtherDocumentDescription),
+            printColumn() };
         s.detail = {
             { {}, {}, { text("DESCRIZIONE", "Descrizione:"), check("STAMPAALLEGATI", kPrintMark) } },
-            { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEALT", "dxLayoutControlALTROGroupNOTE", true) } },
+            { {}, {},
+                { memo("NOTE", "Annotazioni", "cxDBMemoNOTEALT", "dxLayoutControlALTROGroupNOTE", true) } },
         };
         setAttachments(s, "ALT", "cxButtonALTRISORSE", "cxTrackBarALT");
         setNotes(s, "NOTEALTRADOCUMENTAZIONE");
@@ -240,13 +277,17 @@ QList<ListPageConfig> makeConfigs()
         ListPageConfig s = page("SERVITU", "Servitù", "SERVITU.XML", &PraticaDatasets::SERVITU);
         s.gridTitle = QStringLiteral("Servitù");
         s.detailGroupName = QStringLiteral("dxLayoutControlSERVITUGroup1");
-        s.columns = { column("TIPOLOGIA", "Tipologia", 110), column("DESCRIZIONE", "Descrizione", 0, ColumnText::SingleLine) };
+        s.columns = { column("TIPOLOGIA", "Tipologia", 110),
+            column("DESCRIZIONE", "Descrizione", 0, ColumnText::SingleLine) };
         s.detail = {
-            { {}, {}, { choice("TIPOLOGIA", "Tipologia:", { QStringLiteral("Da costituire"), QStringLiteral("Esistente") }, true) } },
             { {}, {},
-                { memo("DESCRIZIONE", "Descrizione", "cxDBMemoSERVITUDESCRIZIONE", "dxLayoutControlSERVITUGroupDESCRIZIONE", true),
-                    memo("MANUTENZIONE", "Manutenzione aree soggette a servitù", "cxDBMemoSERVITUMANUTENZIONE",
-                        "dxLayoutControlSERVITUGroupMANUTENZIONE", true) } },
+                { choice("TIPOLOGIA",
+                    "Tipologia:", { QStringLiteral("Da costituire"), QStringLiteral("Esistente") }, true) } },
+            { {}, {},
+                { memo("DESCRIZIONE", "Descrizione", "cxDBMemoSERVITUDESCRIZIONE",
+                      "dxLayoutControlSERVITUGroupDESCRIZIONE", true),
+                    memo("MANUTENZIONE", "Manutenzione aree soggette a servitù",
+                        "cxDBMemoSERVITUMANUTENZIONE", "dxLayoutControlSERVITUGroupMANUTENZIONE", true) } },
         };
         setNotes(s, "NOTESERVITU");
         configs.append(s);
@@ -256,27 +297,33 @@ QList<ListPageConfig> makeConfigs()
         ListPageConfig s = page("VINCOLI", "Vincoli", "VINCOLI.XML", &PraticaDatasets::VINCOLI);
         s.gridTitle = QStringLiteral("Vincoli");
         s.detailGroupName = QStringLiteral("dxLayoutControlVINCOLIGroup1");
-        s.columns = { column("DESCRIZIONE", "Descrizione", 220), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine) };
+        s.columns = { column("DESCRIZIONE", "Descrizione", 220),
+            column("NOTE", "Annotazioni", 0, ColumnText::SingleLine) };
         s.detail = {
             { {}, {}, { text("DESCRIZIONE", "Descrizione:") } },
-            { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTEVINCOLO", "dxLayoutControlVINCOLIGroupNOTE", true) } },
+            { {}, {},
+                { memo("NOTE", "Annotazioni", "cxDBMemoNOTEVINCOLO", "dxLayoutControlVINCOLIGroupNOTE",
+                    true) } },
         };
         setNotes(s, "NOTEVINCOLI");
         configs.append(s);
     }
 
     {
-        ListPageConfig s = page("DOCFOTO", "Documentazione fotografica", "DOCFOTO.XML", &PraticaDatasets::DOCFOTO);
+        ListPageConfig s
+            = page("DOCFOTO", "Documentazione fotografica", "DOCFOTO.XML", &PraticaDatasets::DOCFOTO);
         s.tabSheet = QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO");
         s.layoutControl = QStringLiteral("dxLayoutControlDOCUMENTAZIONEFOTO");
         s.gridTitle = QStringLiteral("Fotografie");
         s.gridGroupName = QStringLiteral("dxLayoutControlDOCFOTOGroupELENCO");
         s.gridGroupButton = false;
-        s.columns = { column("DATA", "Data", 85), column("NOTE", "Descrizione", 0, ColumnText::SingleLine), printColumn() };
+        s.columns = { column("DATA", "Data", 85), column("NOTE", "Descrizione", 0, ColumnText::SingleLine),
+            printColumn() };
         s.detail = {
             { {}, {},
                 { date("DATA", "Data:"), blob("NOTE", "Descrizione:", "cxDBBlobEditDOCFOTO"),
-                    check("PAGINAINTERA", QStringLiteral("Fotografia a pagina intera")), check("STAMPAALLEGATI", kPrintMark) } },
+                    check("PAGINAINTERA", QStringLiteral("Fotografia a pagina intera")),
+                    check("STAMPAALLEGATI", kPrintMark) } },
         };
         setNotes(s, "NOTEDOCFOTO");
         s.notesGroupName = QStringLiteral("dxLayoutControlDOCFOTOGroupCONSIDERAZIONI");
@@ -284,19 +331,24 @@ QList<ListPageConfig> makeConfigs()
     }
 
     {
-        ListPageConfig s = page("SOPRALLUOGHI", "Accertamenti effettuati", "SOPRALLUOGHI.XML", &PraticaDatasets::SOPRALLUOGHI);
+        ListPageConfig s = page(
+            "SOPRALLUOGHI", "Accertamenti effettuati", "SOPRALLUOGHI.XML", &PraticaDatasets::SOPRALLUOGHI);
         s.gridTitle = QStringLiteral("Sopralluoghi e accertamenti");
-        s.columns = { column("DATA", "Data", 85), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine), printColumn() };
+        s.columns = { column("DATA", "Data", 85), column("NOTE", "Annotazioni", 0, ColumnText::SingleLine),
+            printColumn() };
         s.detail = {
             { {}, {}, { date("DATA", "Data:"), check("STAMPAALLEGATI", kPrintMark) } },
-            { {}, {}, { memo("NOTE", "Annotazioni", "cxDBMemoNOTESOPRALLUOGO", "dxLayoutControlSOPRALLUOGHIGroupNOTE", true) } },
+            { {}, {},
+                { memo("NOTE", "Annotazioni", "cxDBMemoNOTESOPRALLUOGO",
+                    "dxLayoutControlSOPRALLUOGHIGroupNOTE", true) } },
         };
         setAttachments(s, "SOP", "cxButtonSOPRISORSE", "cxTrackBarSOP");
         setNotes(s, "NOTESOPRALLUOGHI");
         configs.append(s);
     }
 
-    struct Analysis {
+    struct Analysis
+    {
         const char* tab;
         const char* code;
         const char* title;
@@ -312,17 +364,18 @@ QList<ListPageConfig> makeConfigs()
         const char* notes;
     };
     const Analysis analyses[] = {
-        { "ANALISISTRUTTURALE", "STRUTTURALE", "Analisi strutturale", "STRUTTURALE.XML", &PraticaDatasets::STRUTTURALE,
-            "cxDBMemoNOTESTR", "STRUTTURALE", 5, "cxButtonANALISISTRUTTURALE", "STR", "cxButtonSTRRISORSE", "cxTrackBar1",
-            "NOTESTRUTTURALE" },
-        { "ANALISISICUREZZA", "SICUREZZA", "Analisi sicurezza ed igiene", "SICUREZZA.XML", &PraticaDatasets::SICUREZZA,
-            "cxDBMemoNOTESIC", "SICUREZZA", 6, "cxButtonANALISISICUREZZA", "SIC", "cxButtonSICRISORSE", "cxTrackBar2",
-            "NOTESICUREZZA" },
-        { "ANALISIAMBIENTALE", "AMBIENTE", "Analisi ambientale", "AMBIENTE.XML", &PraticaDatasets::AMBIENTE, "cxDBMemoNOTEAMB",
-            "AMBIENTALE", 7, "cxButtonANALISIAMBIENTALE", "AMB", "cxButtonANARISORSE", "cxTrackBar3", "NOTEAMBIENTE" },
+        { "ANALISISTRUTTURALE", "STRUTTURALE", "Analisi strutturale", "STRUTTURALE.XML",
+            &PraticaDatasets::STRUTTURALE, "cxDBMemoNOTESTR", "STRUTTURALE", 5, "cxButtonANALISISTRUTTURALE",
+            "STR", "cxButtonSTRRISORSE", "cxTrackBar1", "NOTESTRUTTURALE" },
+        { "ANALISISICUREZZA", "SICUREZZA", "Analisi sicurezza ed igiene", "SICUREZZA.XML",
+            &PraticaDatasets::SICUREZZA, "cxDBMemoNOTESIC", "SICUREZZA", 6, "cxButtonANALISISICUREZZA", "SIC",
+            "cxButtonSICRISORSE", "cxTrackBar2", "NOTESICUREZZA" },
+        { "ANALISIAMBIENTALE", "AMBIENTE", "Analisi ambientale", "AMBIENTE.XML", &PraticaDatasets::AMBIENTE,
+            "cxDBMemoNOTEAMB", "AMBIENTALE", 7, "cxButtonANALISIAMBIENTALE", "AMB", "cxButtonANARISORSE",
+            "cxTrackBar3", "NOTEAMBIENTE" },
         { "ANALISIMANUTENZIONE", "MANUTENZIONE", "Analisi stato di manutenzione", "MANUTENZIONE.XML",
-            &PraticaDatasets::MANUTENZIONE, "cxDBMemoNOTEMAN", "MANUTENZIONE", 8, "cxButtonANALISIMANUTENZIONE", "MAN",
-            "cxButtonMANRISORSE", "cxTrackBar4", "NOTEMANUTENZIONE" },
+            &PraticaDatasets::MANUTENZIONE, "cxDBMemoNOTEMAN", "MANUTENZIONE", 8,
+            "cxButtonANALISIMANUTENZIONE", "MAN", "cxButtonMANRISORSE", "cxTrackBar4", "NOTEMANUTENZIONE" },
     };
     for (const Analysis& a : analyses) {
         ListPageConfig s = analysisDocuments(a.code, a.title, a.file, a.ds, {}, a.noteEditor);

@@ -1,14 +1,14 @@
 #include "case/NavigationBar.h"
 
+#include "case/AnalysisTree.h"
+#include "case/core/CaseControlNames.h"
+#include "case/core/CaseNavigation.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include "case/AnalysisTree.h"
-#include "case/core/CaseControlNames.h"
-#include "case/core/CaseNavigation.h"
 
 NavigationBar::NavigationBar(QWidget* parent)
     : QWidget(parent)
@@ -168,7 +168,8 @@ bool NavigationBar::eventFilter(QObject* watched, QEvent* event)
         // Inside the tree the arrows move between its nodes; past its first or last node they
         // go on to the bar's other items.
         QTreeWidgetItem* current = m_tree->currentItem();
-        if ((up && current && !m_tree->itemAbove(current)) || (down && current && !m_tree->itemBelow(current))) {
+        if ((up && current && !m_tree->itemAbove(current))
+            || (down && current && !m_tree->itemBelow(current))) {
             moveFocus(m_tree, down);
             return true;
         }

@@ -1,15 +1,15 @@
 #include "case/PageDateEdit.h"
 
+#include "frame/core/ComponentTexts.h"
+#include "frame/core/RoutineMessaggi.h"
+#include "frame/core/Seams.h"
+
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include "frame/core/ComponentTexts.h"
-#include "frame/core/RoutineMessaggi.h"
-#include "frame/core/Seams.h"
 
 PageDateEdit::PageDateEdit(QWidget* parent)
     : QDateEdit(parent)

@@ -62,7 +62,8 @@ PhotoDocumentationPage::PhotoDocumentationPage(QWidget* parent)
     : ListPage(*findListPageConfig(QStringLiteral("cxTabSheetDOCUMENTAZIONEFOTO")), parent)
 {
     QVBoxLayout* layout = nullptr;
-    QGroupBox* group = makeGroupBox(QStringLiteral("dxLayoutControlDOCFOTOGroupFOTO"), QStringLiteral("Fotografia"), {}, detailGroup(), &layout);
+    QGroupBox* group = makeGroupBox(QStringLiteral("dxLayoutControlDOCFOTOGroupFOTO"),
+        QStringLiteral("Fotografia"), {}, detailGroup(), &layout);
     m_photo = new QLabel(group);
     m_photo->setObjectName(QStringLiteral("cxImageDOCFOTO"));
     m_photo->setAlignment(Qt::AlignCenter);

@@ -1,32 +1,9 @@
 #include "case/Pratica.h"
 
-#include "case/CaseDialogCommands.h"
-
-#include "ui_Pratica.h"
-
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QDir>
-#include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QShortcut>
-#include <QStandardItemModel>
-#include <QStackedWidget>
-#include <QTabWidget>
-#include <QTimer>
-
-#include <memory>
-#include <optional>
-
 #include "case/AnalysisTree.h"
-#include "case/CasePage.h"
 #include "case/CadastralDocumentsPage.h"
+#include "case/CaseDialogCommands.h"
+#include "case/CasePage.h"
 #include "case/CasePages.h"
 #include "case/ConclusionsPage.h"
 #include "case/DeedsPage.h"
@@ -54,6 +31,26 @@
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldBinder.h"
+#include "ui_Pratica.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPixmap>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimer>
+#include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 namespace cc = casecontrols;
@@ -69,7 +66,6 @@ QWidget* tabSheet(const QStackedWidget* pages, const QString& name)
     }
     return nullptr;
 }
-
 
 } // namespace
 
@@ -113,7 +109,8 @@ TPraticaForm::TPraticaForm(CaseContext context, const PageFactory& pages, QWidge
     connect(ui->dxNavBar1, &NavigationBar::linkClicked, this, &TPraticaForm::dxNavBar1LinkClick);
     connect(ui->dxNavBar1->analysisTree(), &AnalysisTree::focusedNodeChanged, this,
         &TPraticaForm::cxTreeListANALISIFocusedNodeChanged);
-    connect(ui->cxPageControlMAIN, &QStackedWidget::currentChanged, this, &TPraticaForm::cxPageControlMAINChange);
+    connect(
+        ui->cxPageControlMAIN, &QStackedWidget::currentChanged, this, &TPraticaForm::cxPageControlMAINChange);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     help->setContext(Qt::WidgetWithChildrenShortcut);
     connect(help, &QShortcut::activated, this, &TPraticaForm::showHelp);
@@ -306,7 +303,8 @@ SurveyImportTarget TPraticaForm::surveyImportTarget()
 {
     SurveyImportTarget target;
     target.IMMOBILI = ClientDataSetIMMOBILI;
-    target.COMUNI = m_context.COMUNI && m_context.COMUNI->isActive() ? m_context.COMUNI : m_context.COMUNIFORLOOKUP;
+    target.COMUNI
+        = m_context.COMUNI && m_context.COMUNI->isActive() ? m_context.COMUNI : m_context.COMUNIFORLOOKUP;
     target.QUALITATERRENI = m_context.QUALITATERRENI;
     target.caseFolder = cArchivioPath;
     target.parent = this;
@@ -465,7 +463,8 @@ void TPraticaForm::ApriTutto()
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
     for (const casenav::CaseFile& f : casenav::loadOrder())
-        files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
+        files.append(
+            { QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
 
     QList<dataset::DataSet*> loaded;
     QString failingFile;
@@ -515,7 +514,8 @@ void TPraticaForm::wireDataSet(dataset::DataSet* ds)
     connect(ds, &dataset::DataSet::afterPost, this, [this, ds] { ClientDataSetAfterPost(ds); });
     const bool afterPostOnly = key == u"OPZIONISTAMPA"_s || key == u"PROFESSIONISTA"_s;
     if (key == u"IMMOBILI"_s)
-        connect(ds, &dataset::DataSet::afterDelete, this, [this, ds] { ClientDataSetIMMOBILIAfterDelete(ds); });
+        connect(
+            ds, &dataset::DataSet::afterDelete, this, [this, ds] { ClientDataSetIMMOBILIAfterDelete(ds); });
     else if (!afterPostOnly)
         connect(ds, &dataset::DataSet::afterDelete, this, [this, ds] { ClientDataSetAfterPost(ds); });
     if (list && list->afterScroll)
@@ -586,12 +586,14 @@ void TPraticaForm::SalvaTutto()
 {
     using dataset::DataSetError;
     if (!m_loaded)
-        throw DataSetError(DataSetError::Kind::Inactive, u"La pratica "_s + documentName() + u" non è stata caricata"_s);
+        throw DataSetError(
+            DataSetError::Kind::Inactive, u"La pratica "_s + documentName() + u" non è stata caricata"_s);
     Routine::RegistraTuttiDataset(this);
     const PraticaDatasets sets = datasets();
     QList<casefiles::Slot> files;
     for (const casenav::CaseFile& f : casenav::saveOrder())
-        files.append({ QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
+        files.append(
+            { QString::fromLatin1(f.fileName), casenav::dataSetByKey(sets, QString::fromLatin1(f.key)) });
     QString error;
     if (!casefiles::saveCaseFiles(cArchivioPath, files, &error))
         throw DataSetError(DataSetError::Kind::File, error);
@@ -662,7 +664,10 @@ void TPraticaForm::ClientDataSetAfterPost(dataset::DataSet* dataSet)
         updateDetailGroup(key);
 }
 
-void TPraticaForm::ClientDataSetIMMOBILIAfterDelete(dataset::DataSet* dataSet) { ClientDataSetAfterPost(dataSet); }
+void TPraticaForm::ClientDataSetIMMOBILIAfterDelete(dataset::DataSet* dataSet)
+{
+    ClientDataSetAfterPost(dataSet);
+}
 
 void TPraticaForm::updateDetailGroup(const QString& key)
 {
@@ -698,7 +703,8 @@ void TPraticaForm::ClientDataSetAfterScroll(dataset::DataSet* dataSet)
         return;
     }
     if (info->attachmentGrid)
-        AggiornaElencoAllegati(QLatin1String(info->attachmentGrid), dataSet, QLatin1String(info->attachmentPrefix));
+        AggiornaElencoAllegati(
+            QLatin1String(info->attachmentGrid), dataSet, QLatin1String(info->attachmentPrefix));
     if (key == u"ATTI"_s)
         FieldTIPOLOGIAChange(dataSet->findField(u"TIPOLOGIA"_s));
 }
@@ -718,7 +724,8 @@ void TPraticaForm::AggiornaImmagineDocFoto()
     photos->showPhoto(path);
 }
 
-void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
+void TPraticaForm::AggiornaElencoAllegati(
+    const QString& gridName, dataset::DataSet* dataSet, const QString& prefix)
 {
     // The attachment list named \a gridName is the one of the page of \a dataSet.
     Q_UNUSED(gridName);
@@ -736,7 +743,8 @@ void TPraticaForm::AggiornaElencoAllegati(const QString& gridName, dataset::Data
     // Column 0 the name shown, column 1 the full path.
     for (const QString& path : attachments::filesOf(cArchivioPath, prefix, id->asLargeInt())) {
         const QString name = QFileInfo(path).fileName();
-        model->appendRow({ new QStandardItem(attachments::shownName(name, prefix)), new QStandardItem(path) });
+        model->appendRow(
+            { new QStandardItem(attachments::shownName(name, prefix)), new QStandardItem(path) });
     }
 }
 
@@ -760,7 +768,8 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
         return;
 
     // The writes below must not come back here: the sixteen handlers are off for the duration.
-    struct Reattach {
+    struct Reattach
+    {
         TPraticaForm* form;
         ~Reattach() { form->setAnalysisHandlers(true); }
     } reattach { this };
@@ -778,11 +787,12 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
                 const analysis::AnalysisValues values = judgement
                     ? analysis::AnalysisValues { other->asInteger(), field->asInteger() }
                     : analysis::AnalysisValues { field->asInteger(), other->asInteger() };
-                const analysis::RuleOutcome outcome = analysis::applyRule(
-                    values, judgement ? analysis::ChangedField::Judgement : analysis::ChangedField::Completion);
+                const analysis::RuleOutcome outcome = analysis::applyRule(values,
+                    judgement ? analysis::ChangedField::Judgement : analysis::ChangedField::Completion);
                 if (outcome.writeCompletion || outcome.writeJudgement) {
                     dati->edit();
-                    other->setAsInteger(outcome.writeCompletion ? outcome.values.completion : outcome.values.judgement);
+                    other->setAsInteger(
+                        outcome.writeCompletion ? outcome.values.completion : outcome.values.judgement);
                     dati->post();
                 }
             }
@@ -797,7 +807,8 @@ void TPraticaForm::FieldCHECKANALISIChange(dataset::Field* field)
         const dataset::Field* judgement = dati->findField(a.judgementField());
         if (!completion || !judgement)
             continue;
-        const analysis::AnalysisView view = analysis::viewOf({ completion->asInteger(), judgement->asInteger() });
+        const analysis::AnalysisView view
+            = analysis::viewOf({ completion->asInteger(), judgement->asInteger() });
         tree->setStatus(a.treePicture, view.status);
         if (conclusions)
             conclusions->showAnalysis(a, view.conclusionsVisible, view.costVisible);
@@ -852,10 +863,7 @@ void TPraticaForm::showPage(const QString& tabSheet)
         updateDetailGroup(QString::fromLatin1(info->listDataSet));
 }
 
-CasePage* TPraticaForm::shownPage() const
-{
-    return pageOfTabSheet(currentTabSheet());
-}
+CasePage* TPraticaForm::shownPage() const { return pageOfTabSheet(currentTabSheet()); }
 
 CasePage* TPraticaForm::pageOfList(const dataset::DataSet* dataSet) const
 {
@@ -880,7 +888,8 @@ void TPraticaForm::selectCurrentRow(const dataset::DataSet* dataSet)
     view->clearSelection();
     const QModelIndex current = view->currentIndex();
     if (current.isValid())
-        view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->select(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TPraticaForm::cadastralSubPageShown() const
@@ -928,8 +937,9 @@ void TPraticaForm::cxTreeListANALISIFocusedNodeChanged(QTreeWidgetItem* previous
     if (!focused)
         return;
     if (const casenav::NodeAction* action = casenav::nodeAction(AnalysisTree::pictureOf(focused))) {
-        dataset::DataSet* ds
-            = action->dataSet ? casenav::dataSetByKey(datasets(), QString::fromLatin1(action->dataSet)) : nullptr;
+        dataset::DataSet* ds = action->dataSet
+            ? casenav::dataSetByKey(datasets(), QString::fromLatin1(action->dataSet))
+            : nullptr;
         CasePage* owner = pageOfList(ds);
         if (action->mainDropTarget && owner)
             m_dropMaster = owner->listView();

@@ -1,13 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
-#include <QSet>
-#include <QString>
-
-#include <functional>
-#include <memory>
-
 #include "case/CasePages.h"
 #include "case/core/CaseAttachments.h"
 #include "case/core/PraticaDatasets.h"
@@ -16,6 +8,13 @@
 #include "frame/MethodsGenerali.h"
 #include "frame/SurveyImportTarget.h"
 #include "platform/dataset/DataSet.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
 
 class ActionShortcutScope;
 class CaseDialogCommands;
@@ -329,7 +328,6 @@ private:
     void refreshFilesOf(const QString& tabSheet);
     void showHelp();
     void creaActionList1();
-
 
     std::unique_ptr<Ui::TPraticaForm> ui;
     QList<CasePage*> m_pages;

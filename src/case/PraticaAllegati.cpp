@@ -147,7 +147,9 @@ void TPraticaForm::wireFileTargets(CasePage* page)
     if (info && caseattachments::ownerPageOf(info->tabSheet)) {
         if (info->list != CaseList::Soggetti)
             targets << page->listView();
-        auto* list = info->attachmentGrid.isEmpty() ? nullptr : qobject_cast<QAbstractItemView*>(page->detailDropTarget());
+        auto* list = info->attachmentGrid.isEmpty()
+            ? nullptr
+            : qobject_cast<QAbstractItemView*>(page->detailDropTarget());
         targets << list;
         const bool analysis = info->list == CaseList::Strutturale || info->list == CaseList::Sicurezza
             || info->list == CaseList::Ambiente || info->list == CaseList::Manutenzione;
@@ -165,7 +167,8 @@ void TPraticaForm::wireFileTargets(CasePage* page)
     if (auto* documents = qobject_cast<RegisterPage*>(page)) {
         PageFileList* reg = documents->fileList();
         targets << reg;
-        connect(reg, &QAbstractItemView::doubleClicked, this, [this, reg] { cxGridIPOALLEGATITableView1DblClick(reg); });
+        connect(reg, &QAbstractItemView::doubleClicked, this,
+            [this, reg] { cxGridIPOALLEGATITableView1DblClick(reg); });
     }
     for (QWidget* target : std::as_const(targets)) {
         if (target)

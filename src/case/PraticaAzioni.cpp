@@ -1,17 +1,15 @@
 // The case window's numbered actions (`ActionList1`), what Trafficator runs and the record-editing
 // commands on the list of the page shown.
 
-#include "ui_Pratica.h"
-
 #include "case/ActionShortcutScope.h"
 #include "case/CaseDialogs.h"
 #include "case/CasePage.h"
 #include "case/NavigationBar.h"
 #include "case/PageFileList.h"
 #include "case/PhotoDocumentationPage.h"
+#include "case/Pratica.h"
 #include "case/PropertiesPage.h"
 #include "case/RegisterPage.h"
-#include "case/Pratica.h"
 #include "case/core/AttachmentFiles.h"
 #include "case/core/CaseActions.h"
 #include "case/core/CaseControlNames.h"
@@ -22,8 +20,8 @@
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/ReportTarget.h"
-#include "frame/SiblingImportTarget.h"
 #include "frame/RoutineGriglia.h"
+#include "frame/SiblingImportTarget.h"
 #include "frame/UpdatesPause.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineDataset.h"
@@ -32,6 +30,7 @@
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/Field.h"
+#include "ui_Pratica.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -347,7 +346,8 @@ bool takenByFileList(TPraticaForm& form, const ShownList& s, bool append)
 // layout control), or null.
 QWidget* layoutHeldFor(const TPraticaForm& form, const ShownList& s)
 {
-    const PropertiesPage* properties = s.info->list == CaseList::Immobili ? form.page<PropertiesPage>() : nullptr;
+    const PropertiesPage* properties
+        = s.info->list == CaseList::Immobili ? form.page<PropertiesPage>() : nullptr;
     return properties ? properties->layoutControl() : nullptr;
 }
 
@@ -480,8 +480,8 @@ void TPraticaForm::ActionAppendiArchivioExecute(QObject* Sender)
 void TPraticaForm::ActionVISUALIZZAEDITORExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
-    const auto text
-        = casetextfields::textFieldFor(currentTabSheet(), focusedTextBox(shownPage()), cadastralSubPageShown());
+    const auto text = casetextfields::textFieldFor(
+        currentTabSheet(), focusedTextBox(shownPage()), cadastralSubPageShown());
     if (text)
         modificaTestoCampo(text->dataSet, text->field, text->title);
 }
@@ -531,7 +531,8 @@ void TPraticaForm::ActionRicercaImmobileExecute(QObject* Sender)
         || ClientDataSetIMMOBILI->recordCount() < 1)
         return;
     if (MostraRicercaImmobile(*ClientDataSetIMMOBILI, this))
-        MethodsGenerali::SelezionaRigaCorrente(page<PropertiesPage>() ? page<PropertiesPage>()->grid() : nullptr);
+        MethodsGenerali::SelezionaRigaCorrente(
+            page<PropertiesPage>() ? page<PropertiesPage>()->grid() : nullptr);
 }
 
 void TPraticaForm::ActionStampaDocDaRichiedereVenditoreExecute(QObject* Sender)
@@ -651,15 +652,16 @@ void TPraticaForm::ActionStampaFascicoloExecute(QObject* Sender)
     target.parent = this;
     target.cArchivioPath = cArchivioPath;
     target.nFormatoStampa = 1;
-    target.snapshot = CaseSnapshot::fromDataSets({ { u"DATI"_s, ClientDataSetDATI }, { u"IMMOBILI"_s, ClientDataSetIMMOBILI },
-        { u"SOGGETTI"_s, ClientDataSetSOGGETTI }, { u"IPOCATASTALE"_s, ClientDataSetIPOCATASTALE },
-        { u"URBANISTICA"_s, ClientDataSetURBANISTICA }, { u"ATTI"_s, ClientDataSetATTI },
-        { u"CERTIFICAZIONI"_s, ClientDataSetCERTIFICAZIONI }, { u"ALTRO"_s, ClientDataSetALTRO },
-        { u"SERVITU"_s, ClientDataSetSERVITU }, { u"VINCOLI"_s, ClientDataSetVINCOLI },
-        { u"DOCFOTO"_s, ClientDataSetDOCFOTO }, { u"SOPRALLUOGHI"_s, ClientDataSetSOPRALLUOGHI },
-        { u"OPZIONISTAMPA"_s, ClientDataSetOPZIONISTAMPA }, { u"PROFESSIONISTA"_s, ClientDataSetPROFESSIONISTA },
-        { u"STRUTTURALE"_s, ClientDataSetSTRUTTURALE }, { u"SICUREZZA"_s, ClientDataSetSICUREZZA },
-        { u"AMBIENTE"_s, ClientDataSetAMBIENTE }, { u"MANUTENZIONE"_s, ClientDataSetMANUTENZIONE } });
+    target.snapshot = CaseSnapshot::fromDataSets({ { u"DATI"_s, ClientDataSetDATI },
+        { u"IMMOBILI"_s, ClientDataSetIMMOBILI }, { u"SOGGETTI"_s, ClientDataSetSOGGETTI },
+        { u"IPOCATASTALE"_s, ClientDataSetIPOCATASTALE }, { u"URBANISTICA"_s, ClientDataSetURBANISTICA },
+        { u"ATTI"_s, ClientDataSetATTI }, { u"CERTIFICAZIONI"_s, ClientDataSetCERTIFICAZIONI },
+        { u"ALTRO"_s, ClientDataSetALTRO }, { u"SERVITU"_s, ClientDataSetSERVITU },
+        { u"VINCOLI"_s, ClientDataSetVINCOLI }, { u"DOCFOTO"_s, ClientDataSetDOCFOTO },
+        { u"SOPRALLUOGHI"_s, ClientDataSetSOPRALLUOGHI }, { u"OPZIONISTAMPA"_s, ClientDataSetOPZIONISTAMPA },
+        { u"PROFESSIONISTA"_s, ClientDataSetPROFESSIONISTA }, { u"STRUTTURALE"_s, ClientDataSetSTRUTTURALE },
+        { u"SICUREZZA"_s, ClientDataSetSICUREZZA }, { u"AMBIENTE"_s, ClientDataSetAMBIENTE },
+        { u"MANUTENZIONE"_s, ClientDataSetMANUTENZIONE } });
     m_context.printReport(target);
     AggiornaRegistroDocumenti();
 }

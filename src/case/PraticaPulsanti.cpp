@@ -4,8 +4,8 @@
 #include "case/CaseDialogCommands.h"
 #include "case/CasePage.h"
 #include "case/Pratica.h"
-#include "case/core/SmallDialogRules.h"
 #include "case/core/ChapterHelp.h"
+#include "case/core/SmallDialogRules.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "platform/dataset/DataSet.h"
 
@@ -124,7 +124,8 @@ void TPraticaForm::runPageCommand(const PageCommand& command)
         }
         break;
     case Kind::RegularisationCosts:
-        if (const int analysis = smalldialogs::analisiDelCampoCosti(command.field); m_dialogCommands && analysis > 0) {
+        if (const int analysis = smalldialogs::analisiDelCampoCosti(command.field);
+            m_dialogCommands && analysis > 0) {
             m_dialogCommands->cxDBButtonEditCOSTIREGOLARIZZAZIONEPropertiesButtonClick(analysis);
             return;
         }

@@ -1,16 +1,16 @@
 #include "case/PrintOptionsPage.h"
 
 #include "case/PageBinder.h"
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_PrintOptionsPage.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
 
 PrintOptionsPage::PrintOptionsPage(QWidget* parent)
     : CasePage(parent)

@@ -1,22 +1,21 @@
 #include "case/PropertiesPage.h"
 
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
-#include "frame/UpdatesPause.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
+#include "case/core/CaseTextFields.h"
 #include "case/core/PraticaDatasets.h"
+#include "frame/UpdatesPause.h"
 #include "platform/dataset/DataSet.h"
 #include "ui_PropertiesPage.h"
 
 #include <QAction>
-#include <QPushButton>
-#include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
-#include "case/core/CaseTextFields.h"
-
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 
 PropertiesPage::PropertiesPage(QWidget* parent)
     : GridDetailPage(parent)
@@ -98,12 +97,16 @@ void PropertiesPage::setCadastralValueCalculated(bool calculated)
         palette.setColor(QPalette::Active, QPalette::Base, tint);
         palette.setColor(QPalette::Inactive, QPalette::Base, tint);
         palette.setColor(QPalette::Disabled, QPalette::Base, tint);
-        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::WindowText));
+        palette.setColor(
+            QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::WindowText));
     } else {
         palette.setColor(QPalette::Active, QPalette::Base, standard.color(QPalette::Active, QPalette::Base));
-        palette.setColor(QPalette::Inactive, QPalette::Base, standard.color(QPalette::Inactive, QPalette::Base));
-        palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Active, QPalette::Button));
-        palette.setColor(QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
+        palette.setColor(
+            QPalette::Inactive, QPalette::Base, standard.color(QPalette::Inactive, QPalette::Base));
+        palette.setColor(
+            QPalette::Disabled, QPalette::Base, standard.color(QPalette::Active, QPalette::Button));
+        palette.setColor(
+            QPalette::Disabled, QPalette::Text, standard.color(QPalette::Active, QPalette::Dark));
     }
     box->setPalette(palette);
     // The skin's style sheet paints the boxes' background over the palette; its rule for
@@ -120,8 +123,8 @@ QList<PageCommand> PropertiesPage::commands() const
     return {
         { Kind::Operations, ui->dxLayoutControlIMMOBILIGroupGRID->headerButtons().value(0) },
         { Kind::CaseQuotas, ui->cxDBButtonEditIMMOBILIQUOTETESTO->button(0) },
-        { Kind::AdvancedEdit, ui->cxDBBlobEditDESCRIZIONE->ensureAdvancedEditButton(), ui->cxDBBlobEditDESCRIZIONE,
-            QStringLiteral("DATI"), QStringLiteral("IMMOBILIDESCRIZIONECONFINI"),
+        { Kind::AdvancedEdit, ui->cxDBBlobEditDESCRIZIONE->ensureAdvancedEditButton(),
+            ui->cxDBBlobEditDESCRIZIONE, QStringLiteral("DATI"), QStringLiteral("IMMOBILIDESCRIZIONECONFINI"),
             casetextfields::advancedEditTitle(ui->cxDBBlobEditDESCRIZIONE->objectName()) },
         { Kind::Surface, ui->cxDBButtonEditDATI_SUPERFICIE->button(0) },
         { Kind::JoinedParcels, ui->cxDBButtonEditGRAFFATI->button(0) },

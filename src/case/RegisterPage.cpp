@@ -1,16 +1,16 @@
 #include "case/RegisterPage.h"
 
+#include "case/PageButtonEdit.h"
 #include "case/PageFileList.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_RegisterPage.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
 
 RegisterPage::RegisterPage(QWidget* parent)
     : CasePage(parent)

@@ -1,19 +1,18 @@
 #include "case/SubjectsPage.h"
 
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
+#include "case/core/CaseTextFields.h"
 #include "case/core/PraticaDatasets.h"
 #include "ui_SubjectsPage.h"
 
 #include <QAction>
 #include <QPushButton>
-#include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
-#include "case/core/CaseTextFields.h"
-
 #include <QStackedWidget>
+#include <QToolButton>
 
 SubjectsPage::SubjectsPage(QWidget* parent)
     : GridDetailPage(parent)
@@ -44,7 +43,10 @@ void SubjectsPage::bind(const PraticaDatasets& datasets)
 
 QWidget* SubjectsPage::detailDropTarget() const { return ui->cxGridSOGALLEGATI; }
 
-void SubjectsPage::showNature(bool legalPerson) { ui->cxPageControlDETTAGLIOSOGGETTO->setCurrentIndex(legalPerson ? 1 : 0); }
+void SubjectsPage::showNature(bool legalPerson)
+{
+    ui->cxPageControlDETTAGLIOSOGGETTO->setCurrentIndex(legalPerson ? 1 : 0);
+}
 
 QWidget* SubjectsPage::layoutControl() const { return ui->dxLayoutControlSOGGETTI; }
 
@@ -60,8 +62,10 @@ QList<PageCommand> SubjectsPage::commands() const
 {
     using Kind = PageCommand::Kind;
     QList<PageCommand> commands {
-        { Kind::Operations, ui->dxLayoutControlSOGGETTIGroupGRID->headerButtons().value(0), ui->cxGridSOGGETTI },
-        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOCCCF->button(0), nullptr, QStringLiteral("SOGGETTI") },
+        { Kind::Operations, ui->dxLayoutControlSOGGETTIGroupGRID->headerButtons().value(0),
+            ui->cxGridSOGGETTI },
+        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOCCCF->button(0), nullptr,
+            QStringLiteral("SOGGETTI") },
         { Kind::DocumentsFolder, ui->cxButtonSOGRISORSE },
         { Kind::Scanner, ui->cxButtonSOGSCANNER },
     };
@@ -72,8 +76,9 @@ QList<PageCommand> SubjectsPage::commands() const
         { ui->cxDBBlobEditNOTEPG, "NOTE" },
     };
     for (const auto& [box, field] : longTexts) {
-        commands.append({ Kind::AdvancedEdit, box->ensureAdvancedEditButton(), box, QStringLiteral("SOGGETTI"),
-            QString::fromLatin1(field), casetextfields::advancedEditTitle(box->objectName()) });
+        commands.append(
+            { Kind::AdvancedEdit, box->ensureAdvancedEditButton(), box, QStringLiteral("SOGGETTI"),
+                QString::fromLatin1(field), casetextfields::advancedEditTitle(box->objectName()) });
     }
     return commands;
 }

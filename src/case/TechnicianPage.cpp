@@ -1,16 +1,16 @@
 #include "case/TechnicianPage.h"
 
 #include "case/PageBinder.h"
+#include "case/PageButtonEdit.h"
+#include "case/PageGroup.h"
 #include "case/PageItem.h"
+#include "case/PageMemoEdit.h"
 #include "case/core/CaseControlNames.h"
 #include "ui_TechnicianPage.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QToolButton>
-#include "case/PageButtonEdit.h"
-#include "case/PageGroup.h"
-#include "case/PageMemoEdit.h"
 
 TechnicianPage::TechnicianPage(QWidget* parent)
     : CasePage(parent)
@@ -32,6 +32,7 @@ QList<PageCommand> TechnicianPage::commands() const
     using Kind = PageCommand::Kind;
     return {
         { Kind::Operations, ui->dxLayoutControlPROFESSIONISTAGroupDATI->headerButtons().value(0) },
-        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOC->button(0), nullptr, QStringLiteral("PROFESSIONISTA") },
+        { Kind::IdentityDocument, ui->cxDBButtonEditTIPODOC->button(0), nullptr,
+            QStringLiteral("PROFESSIONISTA") },
     };
 }

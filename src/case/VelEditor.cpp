@@ -1,8 +1,7 @@
 #include "case/VelEditor.h"
 
-#include "ui_VelEditor.h"
-
 #include "case/core/SpellCheck.h"
+#include "ui_VelEditor.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -21,7 +21,8 @@ CaseWindow::~CaseWindow()
     // Unsaved work stays on disk: the user is told where to find it.
     if (lPraticaModificata) {
         const QString name = QFileInfo(cNomeFilePraticaKR).fileName();
-        MostraMessaggio(QStringLiteral("Le modifiche a ") + (name.size() >= 4 ? name.left(name.size() - 4) : QString())
+        MostraMessaggio(QStringLiteral("Le modifiche a ")
+            + (name.size() >= 4 ? name.left(name.size() - 4) : QString())
             + QStringLiteral(" non sono state salvate: i file della pratica restano nella cartella ")
             + QDir::toNativeSeparators(cArchivioPath));
         return;

@@ -1,21 +1,5 @@
 #include "frame/Main.h"
 
-#include <QApplication>
-#include <QBrush>
-#include <QDir>
-#include <QFileInfo>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMdiArea>
-#include <QPixmap>
-#include <QProgressBar>
-#include <QShowEvent>
-#include <QSplashScreen>
-#include <QStatusBar>
-#include <QTimer>
-#include <QWindow>
-
 #include "frame/RicercaAggiornamenti.h"
 #include "frame/Skin.h"
 #include "frame/core/AggiornaDati.h"
@@ -33,6 +17,22 @@
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 TMainForm* MainForm = nullptr;
 
@@ -175,7 +175,8 @@ void TMainForm::FormCreate()
     Settaggi::lUsaSkin = LeggiUsaSkin(Settaggi::cSystemPath);
     ApplicaSkin();
     const QColor mdiColour = ColoreSkin(kNomeSkin, QStringLiteral("MdiColor"));
-    m_mdiArea->setBackground(mdiColour.isValid() ? QBrush(mdiColour) : QBrush(palette().color(QPalette::Dark)));
+    m_mdiArea->setBackground(
+        mdiColour.isValid() ? QBrush(mdiColour) : QBrush(palette().color(QPalette::Dark)));
 }
 
 void TMainForm::showEvent(QShowEvent* event)
@@ -240,8 +241,8 @@ void TMainForm::FormShow()
             m_splash->hide();
         return RicercaAggiornamenti(true, this);
     };
-    if (!EseguiControlloAggiornamentoAutomatico(Settaggi::cSystemPath + QStringLiteral("/AUTOUPDATE.CDS"), Oggi(),
-            check, &setup, &errore)) {
+    if (!EseguiControlloAggiornamentoAutomatico(
+            Settaggi::cSystemPath + QStringLiteral("/AUTOUPDATE.CDS"), Oggi(), check, &setup, &errore)) {
         MostraErrore(errore);
         terminaApplicazione();
         return;
@@ -256,7 +257,8 @@ void TMainForm::FormShow()
 
 bool TMainForm::CaricaTabelleRiferimento(QString* errore)
 {
-    const struct {
+    const struct
+    {
         QList<dataset::DataSet*> dataSets;
         const char* file;
         const char* index;

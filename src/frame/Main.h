@@ -1,16 +1,15 @@
 #pragma once
 
+#include "frame/CaseContext.h"
+#include "frame/MainServices.h"
+
 #include <QColor>
 #include <QKeySequence>
 #include <QList>
-#include <QPointer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
-
 #include <memory>
-
-#include "frame/CaseContext.h"
-#include "frame/MainServices.h"
 
 class CaseWindow;
 class QAction;

@@ -194,7 +194,8 @@ void TMainForm::creaComandi()
         if (icon.isNull()) {
             icon = QIcon::fromTheme(theme + QStringLiteral("-symbolic"));
             if (icon.isNull() || icon.availableSizes().isEmpty())
-                icon = config.fallback == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(config.fallback);
+                icon = config.fallback == QStyle::SP_CustomBase ? QIcon()
+                                                                : style()->standardIcon(config.fallback);
         }
         action->setIcon(icon);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "frame/core/RoutineMessaggi.h"
+
+#include <memory>
 
 class QMessageBox;
 class QWidget;
@@ -15,7 +15,8 @@ public:
     int show(const MessageBoxRequest& request) override;
 
     /// The dialog for \a request, not yet shown (kept apart so that it can be checked headless).
-    static std::unique_ptr<QMessageBox> creaDialogo(const MessageBoxRequest& request, QWidget* parent = nullptr);
+    static std::unique_ptr<QMessageBox> creaDialogo(
+        const MessageBoxRequest& request, QWidget* parent = nullptr);
     /// The modal result of \a box after exec(): the pressed button's, or mrCancel when it was
     /// closed without one.
     static int risultato(const QMessageBox& box);

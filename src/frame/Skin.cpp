@@ -1,12 +1,12 @@
 #include "frame/Skin.h"
 
+#include "frame/core/Settaggi.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QStyle>
 #include <QStyleFactory>
-
-#include "frame/core/Settaggi.h"
 
 QString foglioStileSkin()
 {

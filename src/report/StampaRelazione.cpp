@@ -158,7 +158,8 @@ void TStampaRelazioneForm::cxButtonOKClick()
     if (!m_opzioni->save(&saveError))
         MostraErrore(saveError);
     if (!m_session.allegatiNonInseriti.isEmpty())
-        MostraMessaggio(QStringLiteral("Allegati non inseriti: ") + m_session.allegatiNonInseriti.join(QStringLiteral(", ")));
+        MostraMessaggio(QStringLiteral("Allegati non inseriti: ")
+            + m_session.allegatiNonInseriti.join(QStringLiteral(", ")));
     if (printed)
         ApriFileAssociato(m_outputPath);
     else if (m_session.nFormatoStampa == 1)

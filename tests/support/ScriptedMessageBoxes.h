@@ -1,9 +1,9 @@
 #pragma once
 
+#include "frame/core/RoutineMessaggi.h"
+
 #include <QList>
 #include <QString>
-
-#include "frame/core/RoutineMessaggi.h"
 
 /// Replaces the program's message boxes for the life of the object: every box is recorded in
 /// shown() and answered with the next scripted answer, or with its default button when the

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "frame/core/Seams.h"
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
-
-#include "frame/core/Seams.h"
 
 /// A clock fixed at one date for the life of the object. Link frame_core to use it.
 class FixedClock final : public ClockSeam

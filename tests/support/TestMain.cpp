@@ -3,10 +3,8 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Every test executable runs with its own home, user and machine configuration folders, so that

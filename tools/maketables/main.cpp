@@ -11,6 +11,8 @@
 // being autoinc, int, smallint, bool, date (yyyy-MM-dd), float, dec2, graphic, wmemo, memo,
 // wstring(n) or string(n). An empty cell is a null value; line breaks inside a quoted cell are
 // stored as CR LF.
+#include "platform/dataset/DataPacket.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -22,10 +24,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextDocument>
-
 #include <cstdio>
-
-#include "platform/dataset/DataPacket.h"
 
 using namespace dataset;
 
@@ -186,9 +185,10 @@ bool buildTable(const QString& source, const QString& target)
         for (qsizetype f = 0; f < cells.size(); ++f) {
             QVariant value;
             if (!parseValue(packet.fields.at(f), cells.at(f), value))
-                return fail(source + QStringLiteral(": row %1, field %2: bad value \"%3\"")
-                                         .arg(r + 1)
-                                         .arg(packet.fields.at(f).name, cells.at(f)));
+                return fail(source
+                    + QStringLiteral(": row %1, field %2: bad value \"%3\"")
+                          .arg(r + 1)
+                          .arg(packet.fields.at(f).name, cells.at(f)));
             if (packet.fields.at(f).type == FieldType::AutoInc && value.isValid())
                 lastId = std::max<qint64>(lastId, value.toInt());
             values << value;
@@ -237,9 +237,11 @@ QString htmlOf(const QString& text)
         if (line.isEmpty())
             continue;
         if (line.startsWith(QLatin1String("## "))) {
-            html += QStringLiteral("<h3 style=\"color:#1f3b63;\">") + line.mid(3).toHtmlEscaped() + QStringLiteral("</h3>");
+            html += QStringLiteral("<h3 style=\"color:#1f3b63;\">") + line.mid(3).toHtmlEscaped()
+                + QStringLiteral("</h3>");
         } else if (line.startsWith(QLatin1String("# "))) {
-            html += QStringLiteral("<h1 style=\"color:#1f3b63;\">") + line.mid(2).toHtmlEscaped() + QStringLiteral("</h1>");
+            html += QStringLiteral("<h1 style=\"color:#1f3b63;\">") + line.mid(2).toHtmlEscaped()
+                + QStringLiteral("</h1>");
         } else if (item) {
             if (!inList)
                 html += QStringLiteral("<ul>");
@@ -281,7 +283,8 @@ int buildPdf(const QString& source, const QString& target)
 int main(int argc, char* argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: maketables tables <sources> <output> | maketables pdf <text> <output.pdf>\n");
+        std::fprintf(
+            stderr, "usage: maketables tables <sources> <output> | maketables pdf <text> <output.pdf>\n");
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);

@@ -4,9 +4,8 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <vector>
 
 using namespace dataset;

@@ -8,7 +8,8 @@
 
 // Both sides take every embedded picture out of the same 100-page PDF, starting from the file on
 // disk: the layer decodes each into a QImage; pdfimages writes files (-j copies the JPEG bytes
-// without decoding them, the bitmaps become PPM files), so the layer's side does more work. Run with --benchmark_repetitions=5 for min/median/max.
+// without decoding them, the bitmaps become PPM files), so the layer's side does more work. Run with
+// --benchmark_repetitions=5 for min/median/max.
 namespace {
 
 QTemporaryDir& folder()

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 /// \file
@@ -31,7 +30,8 @@ inline constexpr int StatoNonApplicabile = -1;
 
 /// One analysis: its number (the IDANALISI of its regularisation costs), its field suffix, the
 /// picture number of its analysis-tree node and the controls of the conclusions page.
-struct Analysis {
+struct Analysis
+{
     int number = 0;
     QString suffix;
     int treePicture = 0;
@@ -59,7 +59,8 @@ const Analysis* analysisByTreePicture(int picture);
 int StatoAnalisi(int completion, int judgement);
 
 /// The two stored values of one analysis (a null field reads as 0).
-struct AnalysisValues {
+struct AnalysisValues
+{
     int completion = DaCompletare;
     int judgement = NessunGiudizio;
     friend bool operator==(const AnalysisValues&, const AnalysisValues&) = default;
@@ -74,7 +75,8 @@ enum class ChangedField {
 /// What the rule does after a change: the values to store and whether the record is to be
 /// written and posted (a write happens even when the value stays the same, as the rule is a
 /// command "set and post", not a comparison).
-struct RuleOutcome {
+struct RuleOutcome
+{
     AnalysisValues values;
     bool writeCompletion = false; ///< store values.completion, then post
     bool writeJudgement = false; ///< store values.judgement, then post
@@ -88,7 +90,8 @@ struct RuleOutcome {
 RuleOutcome applyRule(AnalysisValues after, ChangedField changed);
 
 /// How the conclusions page and the tree show one analysis.
-struct AnalysisView {
+struct AnalysisView
+{
     int status = DaCompletare; ///< StatoAnalisi(); -1 for "does not apply"
     bool conclusionsVisible = true; ///< the conclusions group: status is not -1
     bool costVisible = false; ///< the cost item: status is 4

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "frame/core/RoutineMessaggi.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QString>
-
-#include "frame/core/RoutineMessaggi.h"
 
 /// \file
 /// The numbered actions of the case window (`ActionList1`), as data.

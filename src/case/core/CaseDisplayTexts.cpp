@@ -38,13 +38,14 @@ QString plainTextAt(const dataset::DataSet& dataSet, int row, const QString& nam
 
 QString subjectDocumentText(const dataset::DataSet& s)
 {
-    return identityDocumentText({ plainText(s, u"TIPODOCCCF"_s), plainText(s, u"NUMDOCCCF"_s),
-                                    plainText(s, u"AUTDOCCCF"_s), plainText(s, u"DATADOCCCF"_s),
-                                    plainText(s, u"DATASCADENZACCF"_s) },
+    return identityDocumentText(
+        { plainText(s, u"TIPODOCCCF"_s), plainText(s, u"NUMDOCCCF"_s), plainText(s, u"AUTDOCCCF"_s),
+            plainText(s, u"DATADOCCCF"_s), plainText(s, u"DATASCADENZACCF"_s) },
         true);
 }
 
-QString registrationText(const QString& place, const QString& date, const QString& number, const QString& volume)
+QString registrationText(
+    const QString& place, const QString& date, const QString& number, const QString& volume)
 {
     if (place.isEmpty() && date.isEmpty() && number.isEmpty() && volume.isEmpty())
         return {};
@@ -97,13 +98,15 @@ QString otherDocumentDescriptionText(const QString& description, const QString& 
 
 QString registrationTextAt(const dataset::DataSet& atti, int row)
 {
-    return registrationText(plainTextAt(atti, row, u"REGISTRATOPRESSO"_s), plainTextAt(atti, row, u"REGISTRATODATA"_s),
-        plainTextAt(atti, row, u"REGISTRATONUM"_s), plainTextAt(atti, row, u"REGISTRATOVOLUME"_s));
+    return registrationText(plainTextAt(atti, row, u"REGISTRATOPRESSO"_s),
+        plainTextAt(atti, row, u"REGISTRATODATA"_s), plainTextAt(atti, row, u"REGISTRATONUM"_s),
+        plainTextAt(atti, row, u"REGISTRATOVOLUME"_s));
 }
 
 QString transcriptionTextAt(const dataset::DataSet& atti, int row)
 {
-    return transcriptionText(plainTextAt(atti, row, u"TRASCRITTOPRESSO"_s), plainTextAt(atti, row, u"TRASCRITTODATA"_s));
+    return transcriptionText(
+        plainTextAt(atti, row, u"TRASCRITTOPRESSO"_s), plainTextAt(atti, row, u"TRASCRITTODATA"_s));
 }
 
 QString deedTypeTextAt(const dataset::DataSet& atti, int row)
@@ -113,7 +116,8 @@ QString deedTypeTextAt(const dataset::DataSet& atti, int row)
 
 QString otherDocumentDescriptionTextAt(const dataset::DataSet& altro, int row)
 {
-    return otherDocumentDescriptionText(plainTextAt(altro, row, u"DESCRIZIONE"_s), plainTextAt(altro, row, u"NOTE"_s));
+    return otherDocumentDescriptionText(
+        plainTextAt(altro, row, u"DESCRIZIONE"_s), plainTextAt(altro, row, u"NOTE"_s));
 }
 
 } // namespace casetexts

@@ -17,7 +17,8 @@ class Field;
 namespace casetexts {
 
 /// An identity document as the subjects (…CCF fields) and the technician keep it.
-struct IdentityDocument {
+struct IdentityDocument
+{
     QString type; ///< TIPODOCCCF / TIPODOC
     QString number; ///< NUMDOCCCF / NUMDOC
     QString issuer; ///< AUTDOCCCF / AUTDOC
@@ -39,7 +40,8 @@ QString subjectDocumentText(const dataset::DataSet& soggetti);
 /// empty; else "Registrato", " a " + place, " il " + date, and, with a number or a volume,
 /// " al", " Num. " + number, " /" (only after a number) and " Vol. " + volume.
 /// Example: ("", "", "", "12") → "Registrato al Vol. 12".
-QString registrationText(const QString& place, const QString& date, const QString& number, const QString& volume);
+QString registrationText(
+    const QString& place, const QString& date, const QString& number, const QString& volume);
 
 /// Deeds grid, column "Dati trascrizione": empty when place and date are empty; else
 /// "Trascritto", " a " + place, " il " + date.

@@ -1,14 +1,14 @@
 #include "case/core/CaseFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "frame/core/CaseFolder.h"
 #include "frame/core/CaseSchema.h"
 #include "frame/core/PraticaVuota.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace casefiles {
 

@@ -13,7 +13,8 @@ class DataSet;
 namespace casefiles {
 
 /// A dataset and the case file it is loaded from and saved to ("DATI.XML").
-struct Slot {
+struct Slot
+{
     QString fileName;
     dataset::DataSet* dataSet = nullptr;
 };

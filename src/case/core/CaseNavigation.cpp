@@ -72,9 +72,9 @@ const QList<CaseFile>& saveOrder()
 {
     static const QList<CaseFile> list = [] {
         QList<CaseFile> out;
-        for (const char* key : { "DATI", "SOGGETTI", "PROFESSIONISTA", "IMMOBILI", "IPOCATASTALE", "URBANISTICA",
-                 "ATTI", "CERTIFICAZIONI", "ALTRO", "SERVITU", "VINCOLI", "DOCFOTO", "SOPRALLUOGHI", "OPZIONISTAMPA",
-                 "STRUTTURALE", "SICUREZZA", "AMBIENTE", "MANUTENZIONE" }) {
+        for (const char* key : { "DATI", "SOGGETTI", "PROFESSIONISTA", "IMMOBILI", "IPOCATASTALE",
+                 "URBANISTICA", "ATTI", "CERTIFICAZIONI", "ALTRO", "SERVITU", "VINCOLI", "DOCFOTO",
+                 "SOPRALLUOGHI", "OPZIONISTAMPA", "STRUTTURALE", "SICUREZZA", "AMBIENTE", "MANUTENZIONE" }) {
             for (const CaseFile& f : loadOrder()) {
                 if (qstrcmp(f.key, key) == 0)
                     out.append(f);
@@ -87,28 +87,31 @@ const QList<CaseFile>& saveOrder()
 
 const QList<const char*>& freezeOrder()
 {
-    static const QList<const char*> list = { "IMMOBILI", "SOGGETTI", "PROFESSIONISTA", "STRUTTURALE", "IPOCATASTALE",
-        "URBANISTICA", "ATTI", "CERTIFICAZIONI", "ALTRO", "SERVITU", "VINCOLI", "SOPRALLUOGHI", "DOCFOTO",
-        "OPZIONISTAMPA", "SICUREZZA", "AMBIENTE", "MANUTENZIONE" };
+    static const QList<const char*> list = { "IMMOBILI", "SOGGETTI", "PROFESSIONISTA", "STRUTTURALE",
+        "IPOCATASTALE", "URBANISTICA", "ATTI", "CERTIFICAZIONI", "ALTRO", "SERVITU", "VINCOLI",
+        "SOPRALLUOGHI", "DOCFOTO", "OPZIONISTAMPA", "SICUREZZA", "AMBIENTE", "MANUTENZIONE" };
     return list;
 }
 
 const QList<ListInfo>& lists()
 {
     static const QList<ListInfo> list = {
-        { "IMMOBILI", cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILI, cc::dxLayoutControlIMMOBILIGroupDETTAGLIO,
-            cc::cxGridIMMOBILI, nullptr, nullptr, true },
-        { "SOGGETTI", cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTI, cc::dxLayoutControlSOGGETTIGroupDETTAGLIO,
-            cc::cxGridSOGGETTI, cc::cxGridSOGALLEGATI, "$SOG$", true },
-        { "IPOCATASTALE", cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALE,
-            cc::dxLayoutControlIPOCATASTALEGroupDETTAGLIO, cc::cxGridIPOCATASTALE, cc::cxGridIPOALLEGATI, "$IPO$", true },
-        { "URBANISTICA", cc::cxTabSheetURBANISTICA, cc::dxLayoutControlURBANISTICA,
-            cc::dxLayoutControlURBANISTICAGroupDETTAGLIO, cc::cxGridURBANISTICA, cc::cxGridURBALLEGATI, "$URB$", true },
-        { "ATTI", cc::cxTabSheetATTI, cc::dxLayoutControlATTI, cc::dxLayoutControlATTIGroupDETTAGLIO, cc::cxGridATTI,
-            cc::cxGridATTALLEGATI, "$ATT$", true },
-        { "CERTIFICAZIONI", cc::cxTabSheetCERTIFICAZIONI, cc::dxLayoutControlCERTIFICAZIONI,
-            cc::dxLayoutControlCERTIFICAZIONIGroupDETTAGLIO, cc::cxGridCERTIFICAZIONI, cc::cxGridCERALLEGATI, "$CER$",
+        { "IMMOBILI", cc::cxTabSheetIMMOBILI, cc::dxLayoutControlIMMOBILI,
+            cc::dxLayoutControlIMMOBILIGroupDETTAGLIO, cc::cxGridIMMOBILI, nullptr, nullptr, true },
+        { "SOGGETTI", cc::cxTabSheetSOGGETTI, cc::dxLayoutControlSOGGETTI,
+            cc::dxLayoutControlSOGGETTIGroupDETTAGLIO, cc::cxGridSOGGETTI, cc::cxGridSOGALLEGATI, "$SOG$",
             true },
+        { "IPOCATASTALE", cc::cxTabSheetIPOCATASTALE, cc::dxLayoutControlIPOCATASTALE,
+            cc::dxLayoutControlIPOCATASTALEGroupDETTAGLIO, cc::cxGridIPOCATASTALE, cc::cxGridIPOALLEGATI,
+            "$IPO$", true },
+        { "URBANISTICA", cc::cxTabSheetURBANISTICA, cc::dxLayoutControlURBANISTICA,
+            cc::dxLayoutControlURBANISTICAGroupDETTAGLIO, cc::cxGridURBANISTICA, cc::cxGridURBALLEGATI,
+            "$URB$", true },
+        { "ATTI", cc::cxTabSheetATTI, cc::dxLayoutControlATTI, cc::dxLayoutControlATTIGroupDETTAGLIO,
+            cc::cxGridATTI, cc::cxGridATTALLEGATI, "$ATT$", true },
+        { "CERTIFICAZIONI", cc::cxTabSheetCERTIFICAZIONI, cc::dxLayoutControlCERTIFICAZIONI,
+            cc::dxLayoutControlCERTIFICAZIONIGroupDETTAGLIO, cc::cxGridCERTIFICAZIONI, cc::cxGridCERALLEGATI,
+            "$CER$", true },
         { "ALTRO", cc::cxTabSheetALTRO, cc::dxLayoutControlALTRO, cc::dxLayoutControlALTROGroupDETTAGLIO,
             cc::cxGridALTRO, cc::cxGridALTALLEGATI, "$ALT$", true },
         { "SERVITU", cc::cxTabSheetSERVITU, cc::dxLayoutControlSERVITU, cc::dxLayoutControlSERVITUGroup1,
@@ -118,17 +121,20 @@ const QList<ListInfo>& lists()
         { "DOCFOTO", cc::cxTabSheetDOCUMENTAZIONEFOTO, cc::dxLayoutControlDOCUMENTAZIONEFOTO,
             cc::dxLayoutControlDOCFOTOGroupDETTAGLIO, cc::cxGridDOCFOTO, nullptr, nullptr, true },
         { "SOPRALLUOGHI", cc::cxTabSheetSOPRALLUOGHI, cc::dxLayoutControlSOPRALLUOGHI,
-            cc::dxLayoutControlSOPRALLUOGHIGroupDETTAGLIO, cc::cxGridSOPRALLUOGHI, cc::cxGridSOPALLEGATI, "$SOP$",
-            true },
+            cc::dxLayoutControlSOPRALLUOGHIGroupDETTAGLIO, cc::cxGridSOPRALLUOGHI, cc::cxGridSOPALLEGATI,
+            "$SOP$", true },
         { "STRUTTURALE", cc::cxTabSheetANALISISTRUTTURALE, cc::dxLayoutControlSTRUTTURALE,
-            cc::dxLayoutControlSTRUTTURALEGroupDETTAGLIO, cc::cxGridSTRUTTURALE, cc::cxGridSTRALLEGATI, "$STR$", true },
+            cc::dxLayoutControlSTRUTTURALEGroupDETTAGLIO, cc::cxGridSTRUTTURALE, cc::cxGridSTRALLEGATI,
+            "$STR$", true },
         { "SICUREZZA", cc::cxTabSheetANALISISICUREZZA, cc::dxLayoutControlSICUREZZA,
-            cc::dxLayoutControlSICUREZZAGroupDETTAGLIO, cc::cxGridSICUREZZA, cc::cxGridSICALLEGATI, "$SIC$", true },
-        { "AMBIENTE", cc::cxTabSheetANALISIAMBIENTALE, cc::dxLayoutControlAMBIENTE,
-            cc::dxLayoutControlAMBIENTEGroupDETTAGLIO, cc::cxGridAMBIENTE, cc::cxGridAMBALLEGATI, "$AMB$", true },
-        { "MANUTENZIONE", cc::cxTabSheetANALISIMANUTENZIONE, cc::dxLayoutControlMANUTENZIONE,
-            cc::dxLayoutControlMANUTENZIONEGroupDETTAGLIO, cc::cxGridMANUTENZIONE, cc::cxGridMANALLEGATI, "$MAN$",
+            cc::dxLayoutControlSICUREZZAGroupDETTAGLIO, cc::cxGridSICUREZZA, cc::cxGridSICALLEGATI, "$SIC$",
             true },
+        { "AMBIENTE", cc::cxTabSheetANALISIAMBIENTALE, cc::dxLayoutControlAMBIENTE,
+            cc::dxLayoutControlAMBIENTEGroupDETTAGLIO, cc::cxGridAMBIENTE, cc::cxGridAMBALLEGATI, "$AMB$",
+            true },
+        { "MANUTENZIONE", cc::cxTabSheetANALISIMANUTENZIONE, cc::dxLayoutControlMANUTENZIONE,
+            cc::dxLayoutControlMANUTENZIONEGroupDETTAGLIO, cc::cxGridMANUTENZIONE, cc::cxGridMANALLEGATI,
+            "$MAN$", true },
     };
     return list;
 }
@@ -144,7 +150,8 @@ const ListInfo* listInfo(const QString& key)
 
 namespace {
 
-    struct Member {
+    struct Member
+    {
         const char* key;
         dataset::DataSet* PraticaDatasets::*member;
     };
@@ -243,18 +250,19 @@ const NodeAction* nodeAction(int picture)
 {
     static const QList<NodeAction> list = {
         { 2, cc::cxTabSheetIMMOBILI, "IMMOBILI", cc::cxGridIMMOBILI, nullptr, nullptr, false, false, false },
-        { 4, cc::cxTabSheetALTRO, "ALTRO", cc::cxGridALTRO, cc::cxGridALTRO, cc::cxGridALTALLEGATI, false, false,
+        { 4, cc::cxTabSheetALTRO, "ALTRO", cc::cxGridALTRO, cc::cxGridALTRO, cc::cxGridALTALLEGATI, false,
+            false, false },
+        { 6, cc::cxTabSheetATTI, "ATTI", cc::cxGridATTI, cc::cxGridATTI, cc::cxGridATTALLEGATI, false, false,
             false },
-        { 6, cc::cxTabSheetATTI, "ATTI", cc::cxGridATTI, cc::cxGridATTI, cc::cxGridATTALLEGATI, false, false, false },
-        { 8, cc::cxTabSheetDOCUMENTAZIONEFOTO, "DOCFOTO", cc::cxGridDOCFOTO, cc::cxGridDOCFOTO, cc::cxImageDOCFOTO,
-            true, false, false },
+        { 8, cc::cxTabSheetDOCUMENTAZIONEFOTO, "DOCFOTO", cc::cxGridDOCFOTO, cc::cxGridDOCFOTO,
+            cc::cxImageDOCFOTO, true, false, false },
         { 9, cc::cxTabSheetIPOCATASTALE, "IPOCATASTALE", cc::cxGridIPOCATASTALE, cc::cxGridIPOCATASTALE,
             cc::cxGridIPOALLEGATI, false, true, false },
         { 10, cc::cxTabSheetURBANISTICA, "URBANISTICA", cc::cxGridURBANISTICA, cc::cxGridURBANISTICA,
             cc::cxGridURBALLEGATI, false, false, false },
         { 11, cc::cxTabSheetSERVITU, nullptr, nullptr, nullptr, nullptr, false, false, false },
-        { 12, cc::cxTabSheetCERTIFICAZIONI, "CERTIFICAZIONI", cc::cxGridCERTIFICAZIONI, cc::cxGridCERTIFICAZIONI,
-            cc::cxGridCERALLEGATI, false, false, false },
+        { 12, cc::cxTabSheetCERTIFICAZIONI, "CERTIFICAZIONI", cc::cxGridCERTIFICAZIONI,
+            cc::cxGridCERTIFICAZIONI, cc::cxGridCERALLEGATI, false, false, false },
         { 13, cc::cxTabSheetVINCOLI, nullptr, nullptr, nullptr, nullptr, false, false, false },
         { 14, cc::cxTabSheetSOPRALLUOGHI, "SOPRALLUOGHI", cc::cxGridSOPRALLUOGHI, cc::cxGridSOPRALLUOGHI,
             cc::cxGridSOPALLEGATI, false, false, false },
@@ -263,8 +271,8 @@ const NodeAction* nodeAction(int picture)
             cc::cxGridSTRALLEGATI, false, false, false },
         { 22, cc::cxTabSheetANALISIAMBIENTALE, "AMBIENTE", cc::cxGridAMBIENTE, cc::cxGridAMBIENTE,
             cc::cxGridAMBALLEGATI, false, false, false },
-        { 23, cc::cxTabSheetANALISIMANUTENZIONE, "MANUTENZIONE", cc::cxGridMANUTENZIONE, cc::cxGridMANUTENZIONE,
-            cc::cxGridMANALLEGATI, false, false, false },
+        { 23, cc::cxTabSheetANALISIMANUTENZIONE, "MANUTENZIONE", cc::cxGridMANUTENZIONE,
+            cc::cxGridMANUTENZIONE, cc::cxGridMANALLEGATI, false, false, false },
         { 24, cc::cxTabSheetANALISISICUREZZA, "SICUREZZA", cc::cxGridSICUREZZA, cc::cxGridSICUREZZA,
             cc::cxGridSICALLEGATI, false, false, false },
     };

@@ -18,7 +18,8 @@ class DataSet;
 namespace casenav {
 
 /// One page of `cxPageControlMAIN`, in page order.
-struct PageInfo {
+struct PageInfo
+{
     const char* tabSheet; ///< cxTabSheetDATI
     const char* listDataSet; ///< key of the page's list dataset, or nullptr
     int helpTopic; ///< topic number of the help file; 0 for none
@@ -27,7 +28,8 @@ const QList<PageInfo>& pages();
 const PageInfo* pageInfo(const QString& tabSheet);
 
 /// One case file that the window loads and saves.
-struct CaseFile {
+struct CaseFile
+{
     const char* key; ///< "DATI"
     const char* fileName; ///< "DATI.XML"
 };
@@ -43,7 +45,8 @@ const QList<CaseFile>& saveOrder();
 const QList<const char*>& freezeOrder();
 
 /// A list dataset with a detail group.
-struct ListInfo {
+struct ListInfo
+{
     const char* key; ///< "IMMOBILI"
     const char* tabSheet; ///< its page
     const char* layoutControl; ///< dxLayoutControlIMMOBILI
@@ -63,12 +66,14 @@ dataset::DataSet* dataSetByKey(const PraticaDatasets& datasets, const QString& k
 QString keyOf(const PraticaDatasets& datasets, const dataset::DataSet* dataSet);
 
 /// The navigation bar's three groups and their links.
-struct NavLink {
+struct NavLink
+{
     const char* name; ///< dxNavBar1ItemDATIGENERALI
     const char* caption; ///< "Scopo della Due Diligence"
     const char* tabSheet; ///< the page it shows
 };
-struct NavGroup {
+struct NavGroup
+{
     const char* caption; ///< "Dati generali"
     QList<NavLink> links; ///< empty for the group that holds the analysis tree
     bool holdsAnalysisTree;
@@ -77,7 +82,8 @@ const QList<NavGroup>& navGroups();
 
 /// One node of the analysis tree, in tree order; \c parent is the index of its parent node, or
 /// -1 for a top-level node.
-struct TreeNode {
+struct TreeNode
+{
     const char* caption;
     int picture;
     int parent;
@@ -85,7 +91,8 @@ struct TreeNode {
 const QList<TreeNode>& treeNodes();
 
 /// What choosing the tree node with a picture number does.
-struct NodeAction {
+struct NodeAction
+{
     int picture;
     const char* tabSheet; ///< the page made active
     const char* dataSet; ///< the page's list to refresh (cursor refresh and row selection), or null

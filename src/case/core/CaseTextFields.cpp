@@ -1,9 +1,9 @@
 #include "case/core/CaseTextFields.h"
 
-#include <QHash>
-
 #include "case/core/CaseControlNames.h"
 #include "platform/dataset/DataSet.h"
+
+#include <QHash>
 
 namespace casetextfields {
 

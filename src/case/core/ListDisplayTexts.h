@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 /// Helpers for the texts that list grids of the case window show.

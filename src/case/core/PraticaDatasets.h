@@ -9,7 +9,8 @@ class DataSet;
 /// The datasets of one open case, as the case window holds them, plus the main window's
 /// reference datasets used by lookup editors. Pointers are not owned; a reference dataset may be
 /// null (tests, or a table that failed to load).
-struct PraticaDatasets {
+struct PraticaDatasets
+{
     dataset::DataSet* DATI = nullptr;
     dataset::DataSet* IMMOBILI = nullptr;
     dataset::DataSet* SOGGETTI = nullptr;

@@ -2,21 +2,22 @@
 
 #include <QDate>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
 /// When the automatic update check runs, from the one record of "AUTOUPDATE.CDS":
 /// `LASTUPDATE` (date of the last check) and `FREQUENZA` (days between checks: 0 "Mai",
 /// 7, 30, 90).
-struct AutoUpdateRecord {
+struct AutoUpdateRecord
+{
     QDate lastUpdate; ///< null when the field is empty
     std::optional<int> frequenza; ///< empty when the field is empty
     friend bool operator==(const AutoUpdateRecord&, const AutoUpdateRecord&) = default;
 };
 
 /// The outcome of one start-up step.
-struct AutoUpdatePlan {
+struct AutoUpdatePlan
+{
     AutoUpdateRecord record; ///< the record to store
     bool runCheck = false; ///< the check is due today
 };
@@ -31,5 +32,5 @@ AutoUpdatePlan pianificaControlloAggiornamenti(AutoUpdateRecord record, QDate to
 /// saves the table back as a binary packet, atomically. Returns false with an Italian message
 /// naming the file in \a errore when the table cannot be read or written; \a setup receives
 /// what \a check returned.
-bool EseguiControlloAggiornamentoAutomatico(const QString& file, QDate today, const std::function<QString()>& check,
-    QString* setup, QString* errore);
+bool EseguiControlloAggiornamentoAutomatico(
+    const QString& file, QDate today, const std::function<QString()>& check, QString* setup, QString* errore);

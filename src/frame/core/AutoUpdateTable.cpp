@@ -1,5 +1,4 @@
 #include "frame/core/AutoUpdateSchedule.h"
-
 #include "frame/core/OpzioniValuta.h"
 #include "frame/core/RoutineFile.h"
 #include "platform/dataset/DataPacket.h"
@@ -17,8 +16,8 @@ int fieldIndex(const dataset::DataPacket& packet, const QString& name)
 
 } // namespace
 
-bool EseguiControlloAggiornamentoAutomatico(const QString& file, QDate today, const std::function<QString()>& check,
-    QString* setup, QString* errore)
+bool EseguiControlloAggiornamentoAutomatico(
+    const QString& file, QDate today, const std::function<QString()>& check, QString* setup, QString* errore)
 {
     dataset::DataPacket packet;
     QString reason;
@@ -53,7 +52,8 @@ bool EseguiControlloAggiornamentoAutomatico(const QString& file, QDate today, co
 
     if (!dataset::savePacketFile(file, packet, dataset::PacketFormat::Binary, &reason)) {
         if (errore)
-            *errore = QStringLiteral("Impossibile salvare la tabella di sistema ") + file + QStringLiteral("\r\n") + reason;
+            *errore = QStringLiteral("Impossibile salvare la tabella di sistema ") + file
+                + QStringLiteral("\r\n") + reason;
         return false;
     }
     return true;

@@ -6,7 +6,8 @@
 /// the delete question, the date editor's buttons, ...). They start with the library's English
 /// defaults; the main window gives them their Italian texts when it is first shown, and the
 /// widgets read them from here.
-struct ComponentTexts {
+struct ComponentTexts
+{
     QString noDataToDisplay = QStringLiteral("<No data to display>");
     QString deleteRecordQuestion = QStringLiteral("Delete record?");
     QString valueOutOfBounds = QStringLiteral("Value out of bounds");

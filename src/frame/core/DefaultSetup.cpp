@@ -1,11 +1,11 @@
 #include "frame/core/DefaultSetup.h"
 
+#include "frame/core/Settaggi.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
-#include "frame/core/Settaggi.h"
 
 QString cartellaTabellePredefinite() { return Settaggi::cBinPath + QStringLiteral("/system"); }
 
@@ -25,7 +25,8 @@ bool CopiaPredefinitiMancanti(const QString& origine, const QString& destinazion
             *errore = QStringLiteral("Impossibile creare la cartella ") + destinazione;
         return false;
     }
-    QDirIterator it(sourceRoot, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(
+        sourceRoot, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         if (it.fileInfo().isSymLink())
@@ -41,7 +42,8 @@ bool CopiaPredefinitiMancanti(const QString& origine, const QString& destinazion
                 *errore = QStringLiteral("Impossibile copiare ") + file + QStringLiteral(" in ") + copy;
             return false;
         }
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(
+            copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return true;
 }

@@ -1,17 +1,16 @@
 #include "frame/core/FolderSettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLocale>
-#include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "platform/settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using settings::Access;
 using settings::Scope;
@@ -86,7 +85,9 @@ bool PreparaCartellaLavoro(QString* errore)
     };
 
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0) {
         const QString parent = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(parent) || ::mkdir(native.constData(), 0700) != 0)
@@ -123,8 +124,10 @@ QString percorsoAssolutoArgomento(const QString& argomento, const QString& carte
 void InizializzaFormatSettings()
 {
     const QLocale locale;
-    Settaggi::FormatSettings.DecimalSeparator = locale.decimalPoint().isEmpty() ? QChar('.') : locale.decimalPoint().at(0);
-    Settaggi::FormatSettings.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
+    Settaggi::FormatSettings.DecimalSeparator
+        = locale.decimalPoint().isEmpty() ? QChar('.') : locale.decimalPoint().at(0);
+    Settaggi::FormatSettings.ThousandSeparator
+        = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
     Settaggi::FormatSettings.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
 }
 

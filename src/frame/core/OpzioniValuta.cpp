@@ -1,10 +1,10 @@
 #include "frame/core/OpzioniValuta.h"
 
-#include <QFileInfo>
-
 #include "frame/core/RoutineFile.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataPacket.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -58,8 +58,9 @@ bool CaricaOpzioniValuta(QString* errore)
             *errore = messaggioTabellaSistema(file, EsisteFile(file) ? reason : QString());
         return false;
     }
-    Settaggi::FormatSettings.CurrencyString
-        = firstRecordFlag(packet, QStringLiteral("STAMPAEUROESTESO")) ? QStringLiteral("Euro") : QStringLiteral("€");
+    Settaggi::FormatSettings.CurrencyString = firstRecordFlag(packet, QStringLiteral("STAMPAEUROESTESO"))
+        ? QStringLiteral("Euro")
+        : QStringLiteral("€");
     Settaggi::lArrotondaEuro = firstRecordFlag(packet, QStringLiteral("ARRIMMEURO"));
     return true;
 }

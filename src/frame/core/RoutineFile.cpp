@@ -1,12 +1,12 @@
 #include "frame/core/RoutineFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -144,10 +144,12 @@ QString MessaggioAssociazioneMancante(const QString& estensione)
         if (ext == programExt)
             return program + QStringLiteral(" non installato correttamente");
     }
-    QString text = QStringLiteral("Nessun programma associato a questo tipo di file (") + ext + QStringLiteral(").");
+    QString text
+        = QStringLiteral("Nessun programma associato a questo tipo di file (") + ext + QStringLiteral(").");
     if (ext == QLatin1String(".RTF"))
-        text += QStringLiteral(" Utilizzare le funzioni del sistema operativo per associare i file con estensione "
-                               ".RTF ad un elaboratore di testi (Microsoft Word, Open Office Writer ecc.)");
+        text += QStringLiteral(
+            " Utilizzare le funzioni del sistema operativo per associare i file con estensione "
+            ".RTF ad un elaboratore di testi (Microsoft Word, Open Office Writer ecc.)");
     return text;
 }
 

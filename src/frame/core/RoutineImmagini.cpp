@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 

@@ -79,12 +79,14 @@ void MostraErrore(const QString& text)
 
 bool ChiediOkAnnulla(const QString& text, MessageButton defaultButton)
 {
-    return ask(MessageKind::Confirmation, text, { MessageButton::Ok, MessageButton::Cancel }, defaultButton) == mrOk;
+    return ask(MessageKind::Confirmation, text, { MessageButton::Ok, MessageButton::Cancel }, defaultButton)
+        == mrOk;
 }
 
 bool ChiediSiNo(const QString& text, MessageButton defaultButton)
 {
-    return ask(MessageKind::Confirmation, text, { MessageButton::Yes, MessageButton::No }, defaultButton) == mrYes;
+    return ask(MessageKind::Confirmation, text, { MessageButton::Yes, MessageButton::No }, defaultButton)
+        == mrYes;
 }
 
 int ChiediSiNoAnnulla(const QString& text, MessageButton defaultButton)

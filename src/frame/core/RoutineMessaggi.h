@@ -29,7 +29,8 @@ enum class MessageKind {
 };
 
 /// One box as the program asks for it.
-struct MessageBoxRequest {
+struct MessageBoxRequest
+{
     MessageKind kind = MessageKind::Information;
     QString caption; ///< "Informazione", "Errore" or "Conferma"
     QString text; ///< already punctuated (see conFinalePunteggiato())

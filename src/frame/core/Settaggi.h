@@ -20,7 +20,8 @@ extern bool lArrotondaEuro; ///< cadastral values are rounded up to whole euros
 
 /// The formats the program writes dates and amounts with (filled at start-up from the locale,
 /// then the short date format and the currency string by the main window).
-struct TFormatSettings {
+struct TFormatSettings
+{
     QString ShortDateFormat;
     QString CurrencyString;
     QChar DecimalSeparator;

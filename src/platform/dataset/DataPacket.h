@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/dataset/FieldDef.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
-
-#include "platform/dataset/FieldDef.h"
 
 namespace dataset {
 
@@ -17,7 +17,8 @@ namespace dataset {
 /// constructed) QVariant, otherwise the value has the field type's canonical type
 /// (valueMetaType()). A reader never returns hidden rows (RowState with bit 1, 2 or 32): the
 /// change log is treated as merged, and writers never write RowState or CHANGE_LOG.
-struct DataPacket {
+struct DataPacket
+{
     QList<FieldDef> fields;
     QList<QVariantList> rows;
     /// The next auto-increment value (PARAMS AUTOINCVALUE); 1 for a new empty list.
@@ -52,6 +53,7 @@ bool loadPacketFile(const QString& path, DataPacket& packet, QString* error = nu
 /// Writes \a packet to \a path atomically (temporary file beside it, then rename), in the form
 /// formatForFileName() gives for \a format. On failure the file at \a path is left as it was and
 /// \a error says why, naming the file.
-bool savePacketFile(const QString& path, const DataPacket& packet, PacketFormat format, QString* error = nullptr);
+bool savePacketFile(
+    const QString& path, const DataPacket& packet, PacketFormat format, QString* error = nullptr);
 
 } // namespace dataset

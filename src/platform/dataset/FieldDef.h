@@ -77,7 +77,8 @@ bool isTextType(FieldType type);
 /// \c precision is the total number of digits of a Bcd field (the packet's WIDTH; 32 by default).
 /// \c extraAttributes keeps FIELD attributes a packet carried that have no member here, so that a
 /// loaded file can be written back with them.
-struct FieldDef {
+struct FieldDef
+{
     QString name;
     FieldType type = FieldType::WideString;
     int size = 0;
@@ -99,7 +100,10 @@ inline FieldDef makeField(const QString& name, FieldType type, int size = 0, int
     def.precision = precision;
     return def;
 }
-inline FieldDef wideString(const QString& name, int size) { return makeField(name, FieldType::WideString, size); }
+inline FieldDef wideString(const QString& name, int size)
+{
+    return makeField(name, FieldType::WideString, size);
+}
 inline FieldDef ansiString(const QString& name, int size) { return makeField(name, FieldType::String, size); }
 inline FieldDef wideMemo(const QString& name) { return makeField(name, FieldType::WideMemo); }
 inline FieldDef smallInt(const QString& name) { return makeField(name, FieldType::SmallInt); }

@@ -4,24 +4,26 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-
 #include <unistd.h>
 
 namespace settings {
 
 namespace {
 
-const QString kRelativeFile = QStringLiteral("Velmora/Ardevo.conf");
+    const QString kRelativeFile = QStringLiteral("Velmora/Ardevo.conf");
 
-QString homeFolder()
-{
-    const QString home = qEnvironmentVariable("HOME");
-    return home.isEmpty() ? QDir::homePath() : home;
-}
+    QString homeFolder()
+    {
+        const QString home = qEnvironmentVariable("HOME");
+        return home.isEmpty() ? QDir::homePath() : home;
+    }
 
-QString groupKey(const QString& key, const QString& name) { return key + QLatin1Char('/') + name; }
+    QString groupKey(const QString& key, const QString& name) { return key + QLatin1Char('/') + name; }
 
-bool isWritablePath(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+    bool isWritablePath(const QString& path)
+    {
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    }
 
 } // namespace
 
@@ -121,9 +123,8 @@ QString expandVariables(const QString& value)
             return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         return qEnvironmentVariable(key.constData());
     };
-    const auto isNameChar = [](QChar ch) {
-        return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));
-    };
+    const auto isNameChar
+        = [](QChar ch) { return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_')); };
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -107,8 +107,9 @@ bool CreaFascicoloPDF(
         return false;
     const QString path = nomeFascicolo(input.cArchivioPath, session.lSoloAllegati);
     // Written beside the name and renamed over it: a failure leaves the earlier report of the day.
-    if (!CompletaFascicolo(bundle, { pagine, snapshot, input.cArchivioPath, session, applicationName(),
-                                       input.options.allegati, input.options.divisori },
+    if (!CompletaFascicolo(bundle,
+            { pagine, snapshot, input.cArchivioPath, session, applicationName(), input.options.allegati,
+                input.options.divisori },
             path, &err))
         return false;
     if (outputPath)

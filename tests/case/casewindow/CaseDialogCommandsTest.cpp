@@ -11,7 +11,6 @@
 #include "case/core/CostiRegolarizzazione.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QToolButton>
 #include <QAction>
 #include <QBuffer>
 #include <QInputDialog>
@@ -19,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 

@@ -1,14 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QPointer>
-#include <QTemporaryDir>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include "case/CasePage.h"
 #include "case/Pratica.h"
 #include "frame/core/PraticaVuota.h"
@@ -18,6 +9,14 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "support/ScriptedMessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 /// The main window of a user with the installed defaults, opening its cases in the full case
 /// window.
@@ -72,7 +71,8 @@ protected:
             ds->post();
     }
 
-    static void appendRecord(dataset::DataSet* ds, std::initializer_list<std::pair<const char*, QVariant>> values)
+    static void appendRecord(
+        dataset::DataSet* ds, std::initializer_list<std::pair<const char*, QVariant>> values)
     {
         ds->append();
         for (const auto& [field, value] : values)

@@ -1,9 +1,8 @@
 #include "CaseWindowFixture.h"
+#include "case/core/CaseFiles.h"
 
 #include <QFileInfo>
 #include <QTest>
-
-#include "case/core/CaseFiles.h"
 
 using dataset::DataSet;
 
@@ -16,17 +15,23 @@ TEST_F(CaseWindowTest, EditsSurviveSaveAndReopen)
     EXPECT_EQ(form().nMdiChilds(), 1);
     const QString firstFolder = pratica->cArchivioPath;
 
-    setText(pratica->ClientDataSetDATI, "SCOPODUEDILIGENCE", QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
+    setText(pratica->ClientDataSetDATI, "SCOPODUEDILIGENCE",
+        QStringLiteral("Verifica \u00e8 completa\r\nseconda riga"));
     setText(pratica->ClientDataSetPROFESSIONISTA, "COGNOME-RAGSOC", QStringLiteral("Bianchi"));
     appendRecord(pratica->ClientDataSetSOGGETTI,
-        { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") }, { "NATURA", QStringLiteral("PERSONA FISICA") } });
-    appendRecord(pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Amato") } });
-    appendRecord(pratica->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CF") }, { "FOGLIO", QStringLiteral("12") } });
-    appendRecord(pratica->ClientDataSetIPOCATASTALE, { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("Ispezione") } });
+        { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") },
+            { "NATURA", QStringLiteral("PERSONA FISICA") } });
+    appendRecord(
+        pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Amato") } });
+    appendRecord(pratica->ClientDataSetIMMOBILI,
+        { { "CATASTO", QStringLiteral("CF") }, { "FOGLIO", QStringLiteral("12") } });
+    appendRecord(pratica->ClientDataSetIPOCATASTALE,
+        { { "TIPO", 3 }, { "DESCRIZIONE", QStringLiteral("Ispezione") } });
     appendRecord(pratica->ClientDataSetMANUTENZIONE, { { "TIPOLOGIA", QStringLiteral("Tetto") } });
     // A pending edit is posted by the save.
     pratica->ClientDataSetATTI->append();
-    pratica->ClientDataSetATTI->fieldByName(QStringLiteral("TIPOLOGIA"))->setAsString(QStringLiteral("Altro"));
+    pratica->ClientDataSetATTI->fieldByName(QStringLiteral("TIPOLOGIA"))
+        ->setAsString(QStringLiteral("Altro"));
     EXPECT_TRUE(pratica->lPraticaModificata);
 
     ASSERT_TRUE(saveAs(pratica, villa())) << m_boxes.texts().join('|').toStdString();
@@ -78,13 +83,16 @@ TEST_F(CaseWindowTest, ApriTuttoAfterASaveReloadsNothingAndKeepsEdits)
     EXPECT_EQ(dati->fieldByName(QStringLiteral("CONCLUSIONI"))->asString(), QStringLiteral("posted"));
 }
 
-struct BrokenFile {
+struct BrokenFile
+{
     const char* name;
     const char* file;
     const char* content; // nullptr: the file is left out
 };
 
-class CaseWindowLoadFailure : public CaseWindowTest, public ::testing::WithParamInterface<BrokenFile> { };
+class CaseWindowLoadFailure : public CaseWindowTest, public ::testing::WithParamInterface<BrokenFile>
+{
+};
 
 TEST_P(CaseWindowLoadFailure, OpensNothingAndNamesTheFile)
 {
@@ -110,7 +118,8 @@ TEST_P(CaseWindowLoadFailure, OpensNothingAndNamesTheFile)
 
     ASSERT_EQ(m_boxes.shown().size(), 1);
     const QString message = m_boxes.shown()[0].text;
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile aprire il documento ") + villa())) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Impossibile aprire il documento ") + villa()))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(c.file))) << message.toStdString();
     EXPECT_TRUE(form().btnWindows().isEmpty());
     EXPECT_EQ(form().nMdiChilds(), 0);
@@ -123,7 +132,8 @@ const BrokenFile kBrokenFiles[] = {
     { "missing_last_file", "MANUTENZIONE.XML", nullptr },
     { "missing_first_list", "IMMOBILI.XML", nullptr },
     { "garbage", "SOGGETTI.XML", "not a packet" },
-    { "truncated", "ATTI.XML", "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" },
+    { "truncated", "ATTI.XML",
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" },
     { "duplicate_primary_key", "URBANISTICA.XML",
         "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
         "<FIELD attrname=\"ORDINE\" fieldtype=\"i4\"/><FIELD attrname=\"IDUNICO\" fieldtype=\"i4\" "
@@ -142,7 +152,8 @@ TEST_F(CaseWindowTest, FailedWriteLeavesThePreviousFileWhole)
     const QString soggettiBefore = fileText(folder, QStringLiteral("SOGGETTI.XML"));
     const QString immobiliBefore = fileText(folder, QStringLiteral("IMMOBILI.XML"));
     setText(pratica->ClientDataSetDATI, "CONCLUSIONI", QStringLiteral("nuove"));
-    appendRecord(pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
+    appendRecord(
+        pratica->ClientDataSetSOGGETTI, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
     appendRecord(pratica->ClientDataSetIMMOBILI, { { "FOGLIO", QStringLiteral("3") } });
     // PROFESSIONISTA.XML, written after DATI and SOGGETTI, cannot be replaced.
     const QString blocked = QDir(folder).filePath(QStringLiteral("PROFESSIONISTA.XML"));
@@ -172,14 +183,17 @@ enum class SaveTrouble {
     SaveAsCancelled, // the document is still "Nuovo documento" and the dialog is cancelled
 };
 
-struct ClosePath {
+struct ClosePath
+{
     const char* name;
     int answer; // mrYes, mrNo, mrCancel
     SaveTrouble trouble;
     bool closes;
 };
 
-class CaseWindowClose : public CaseWindowTest, public ::testing::WithParamInterface<ClosePath> { };
+class CaseWindowClose : public CaseWindowTest, public ::testing::WithParamInterface<ClosePath>
+{
+};
 
 TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
 {
@@ -206,9 +220,9 @@ TEST_P(CaseWindowClose, AsksAndNeverLosesWork)
     closeWindow(pratica);
 
     ASSERT_GE(m_boxes.shown().size(), 1);
-    EXPECT_EQ(m_boxes.shown()[0].text, c.trouble == SaveTrouble::SaveAsCancelled
-            ? QStringLiteral("Salvare le modifiche a Nuovo documento?")
-            : QStringLiteral("Salvare le modifiche a Villa?"));
+    EXPECT_EQ(m_boxes.shown()[0].text,
+        c.trouble == SaveTrouble::SaveAsCancelled ? QStringLiteral("Salvare le modifiche a Nuovo documento?")
+                                                  : QStringLiteral("Salvare le modifiche a Villa?"));
     EXPECT_EQ(m_boxes.shown()[0].defaultButton, MessageButton::Yes);
     EXPECT_EQ(form().btnWindows().isEmpty(), c.closes);
     EXPECT_EQ(form().nMdiChilds(), c.closes ? 0 : 1);
@@ -249,14 +263,17 @@ TEST_F(CaseWindowTest, ClosingPostsThePendingEditFirst)
     EXPECT_EQ(pratica->ClientDataSetDATI->state(), dataset::DataSetState::Browse);
 }
 
-struct EndPath {
+struct EndPath
+{
     const char* name;
     int answer; // mrOk, mrCancel
     bool saveFails;
     bool folderKept;
 };
 
-class CaseWindowProgramEnd : public CaseWindowTest, public ::testing::WithParamInterface<EndPath> { };
+class CaseWindowProgramEnd : public CaseWindowTest, public ::testing::WithParamInterface<EndPath>
+{
+};
 
 TEST_P(CaseWindowProgramEnd, KeepsTheFolderOfUnsavedWork)
 {
@@ -375,14 +392,17 @@ TEST_F(CaseWindowTest, RecordCommandsWorkOnTheListShown)
 
 // --- The work folder guard ----------------------------------------------------------------------
 
-struct FolderCase {
+struct FolderCase
+{
     const char* name;
     const char* relative; // below the temporary root; "work" is the work path
     bool link;
     bool deletable;
 };
 
-class WorkFolderGuard : public ::testing::TestWithParam<FolderCase> { };
+class WorkFolderGuard : public ::testing::TestWithParam<FolderCase>
+{
+};
 
 TEST_P(WorkFolderGuard, DeletesOnlyNumberedFoldersDirectlyInTheWorkPath)
 {

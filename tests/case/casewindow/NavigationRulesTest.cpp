@@ -1,4 +1,18 @@
 #include "CaseWindowFixture.h"
+#include "case/AnalysisTree.h"
+#include "case/CadastralDocumentsPage.h"
+#include "case/ConclusionsPage.h"
+#include "case/DeedsPage.h"
+#include "case/NavigationBar.h"
+#include "case/PhotoDocumentationPage.h"
+#include "case/PropertiesPage.h"
+#include "case/SubjectsPage.h"
+#include "case/core/AnalysisRules.h"
+#include "case/core/CaseControlNames.h"
+#include "frame/Skin.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/FieldBinder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,21 +25,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-
-#include "case/AnalysisTree.h"
-#include "case/CadastralDocumentsPage.h"
-#include "case/ConclusionsPage.h"
-#include "case/DeedsPage.h"
-#include "case/PhotoDocumentationPage.h"
-#include "case/PropertiesPage.h"
-#include "case/SubjectsPage.h"
-#include "case/NavigationBar.h"
-#include "frame/Skin.h"
-#include "case/core/AnalysisRules.h"
-#include "case/core/CaseControlNames.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
-#include "platform/dataset/FieldBinder.h"
 
 namespace cc = casecontrols;
 using dataset::DataSet;
@@ -273,7 +272,8 @@ TEST_F(CaseWindowRulesTest, APageMadeAfterTheLoadShowsWhatItsRulesSay)
     EXPECT_EQ(window->builtPage<PropertiesPage>(), nullptr);
     EXPECT_EQ(window->builtPage<DeedsPage>(), nullptr);
     set(window->ClientDataSetDATI, "IMMOBILELOCATO", true);
-    append(window->ClientDataSetIMMOBILI, { { "CATASTO", QStringLiteral("CT") }, { "CALVALORECATASTALE", true } });
+    append(window->ClientDataSetIMMOBILI,
+        { { "CATASTO", QStringLiteral("CT") }, { "CALVALORECATASTALE", true } });
     append(window->ClientDataSetATTI, { { "TIPOLOGIA", QStringLiteral("Dichiarazione di successione") } });
 
     window->dxNavBar1LinkClick(QLatin1String(cc::dxNavBar1ItemDATIGENERALI));
@@ -340,10 +340,13 @@ TEST_F(CaseWindowRulesTest, PhotoIsFoundIgnoringTheCaseOfItsName)
     DataSet* foto = form->ClientDataSetDOCFOTO;
     append(foto, { { "NOTE", QStringLiteral("facciata") } });
     append(foto, { { "NOTE", QStringLiteral("retro") } });
-    const qint64 first = foto->lookup(QStringLiteral("NOTE"), QStringLiteral("facciata"), QStringLiteral("IDUNICO")).toLongLong();
+    const qint64 first
+        = foto->lookup(QStringLiteral("NOTE"), QStringLiteral("facciata"), QStringLiteral("IDUNICO"))
+              .toLongLong();
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    ASSERT_TRUE(image.save(QDir(workFolder).filePath(QStringLiteral("$doc$%1.jpg").arg(first, 3, 10, QLatin1Char('0'))), "JPG"));
+    ASSERT_TRUE(image.save(
+        QDir(workFolder).filePath(QStringLiteral("$doc$%1.jpg").arg(first, 3, 10, QLatin1Char('0'))), "JPG"));
 
     ASSERT_TRUE(foto->locate(QStringLiteral("NOTE"), QStringLiteral("facciata")));
     choose(8);
@@ -358,7 +361,9 @@ TEST_F(CaseWindowRulesTest, SubjectNatureChoosesTheSubPageOnlyOnItsPage)
 {
     TPraticaForm* form = openWithControls();
     DataSet* soggetti = form->ClientDataSetSOGGETTI;
-    append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Alfa srl") }, { "NATURA", QStringLiteral("PERSONA GIURIDICA") } });
+    append(soggetti,
+        { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Alfa srl") },
+            { "NATURA", QStringLiteral("PERSONA GIURIDICA") } });
     append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") } });
     soggetti->first();
     EXPECT_EQ(subjectPages->currentIndex(), 0) << "another page is shown: nothing changes";
@@ -381,7 +386,8 @@ TEST_F(CaseWindowRulesTest, CadastralSubPagesKeepTheirOwnNotesAndList)
     memo->setPlainText(QStringLiteral("note delle planimetrie"));
     cadastral->setCurrentIndex(2);
     DataSet* dati = form->ClientDataSetDATI;
-    EXPECT_EQ(dati->fieldByName(QStringLiteral("NOTEIPOCATASTALI1"))->asString(), QStringLiteral("note delle planimetrie"));
+    EXPECT_EQ(dati->fieldByName(QStringLiteral("NOTEIPOCATASTALI1"))->asString(),
+        QStringLiteral("note delle planimetrie"));
     EXPECT_EQ(binder->fieldOf(memo), QStringLiteral("NOTEIPOCATASTALI3"));
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_EQ(ipo->recordCount(), 2);
@@ -402,9 +408,10 @@ TEST_F(CaseWindowRulesTest, DocumentTextsShowInPlaceOfTheType)
 {
     TPraticaForm* form = openWithControls();
     DataSet* soggetti = form->ClientDataSetSOGGETTI;
-    append(soggetti, { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") }, { "TIPODOCCCF", QStringLiteral("Passaporto") },
-                         { "NUMDOCCCF", QStringLiteral("YA1") }, { "AUTDOCCCF", QStringLiteral("Questura") },
-                         { "DATADOCCCF", QDate(2020, 2, 1) } });
+    append(soggetti,
+        { { "TIPO", 1 }, { "COGNOME-RAGSOC", QStringLiteral("Rossi") },
+            { "TIPODOCCCF", QStringLiteral("Passaporto") }, { "NUMDOCCCF", QStringLiteral("YA1") },
+            { "AUTDOCCCF", QStringLiteral("Questura") }, { "DATADOCCCF", QDate(2020, 2, 1) } });
     EXPECT_EQ(soggetti->fieldByName(QStringLiteral("TIPODOCCCF"))->displayText(),
         QStringLiteral("Passaporto n. YA1 rilasciato da Questura in data 01/02/2020"));
     form->ApriTutto();
@@ -413,9 +420,11 @@ TEST_F(CaseWindowRulesTest, DocumentTextsShowInPlaceOfTheType)
 
     DataSet* tecnico = form->ClientDataSetPROFESSIONISTA;
     set(tecnico, "TIPODOC", QStringLiteral("Patente"));
-    EXPECT_TRUE(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText().isEmpty()) << "type without number";
+    EXPECT_TRUE(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText().isEmpty())
+        << "type without number";
     set(tecnico, "NUMDOC", QStringLiteral("P9"));
-    EXPECT_EQ(tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText(), QStringLiteral("Patente n. P9"));
+    EXPECT_EQ(
+        tecnico->fieldByName(QStringLiteral("TIPODOC"))->displayText(), QStringLiteral("Patente n. P9"));
 }
 
 TEST_F(CaseWindowRulesTest, GridsShowLongTextsOnOneLineAndEditorsWhole)
@@ -428,7 +437,8 @@ TEST_F(CaseWindowRulesTest, GridsShowLongTextsOnOneLineAndEditorsWhole)
     EXPECT_EQ(note->displayText(), QStringLiteral("prima rigaseconda riga"));
     EXPECT_EQ(note->text(), QStringLiteral("prima riga\r\nseconda riga"));
     EXPECT_EQ(dati->fieldByName(QStringLiteral("COSTILEGALE"))->displayText(), QStringLiteral("1.234,50"));
-    EXPECT_TRUE(dati->fieldByName(QStringLiteral("COSTIURBANISTICA"))->displayText().isEmpty()) << "no zeros shown";
+    EXPECT_TRUE(dati->fieldByName(QStringLiteral("COSTIURBANISTICA"))->displayText().isEmpty())
+        << "no zeros shown";
 }
 
 TEST_F(CaseWindowRulesTest, HelpKeyNamesThePageTopic)

@@ -1,4 +1,7 @@
 #include "CaseWindowFixture.h"
+#include "case/AnalysisTree.h"
+#include "case/ListPage.h"
+#include "case/NavigationBar.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -7,10 +10,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
-
-#include "case/AnalysisTree.h"
-#include "case/ListPage.h"
-#include "case/NavigationBar.h"
 
 namespace {
 
@@ -87,8 +86,10 @@ TEST_F(CaseWindowTest, FieldsTypedOnSeveralPagesSurviveSaveAndReopen)
     dataset::DataSet* cadastral = again->ClientDataSetIPOCATASTALE;
     cadastral->cancelRange();
     ASSERT_EQ(cadastral->recordCount(), 1);
-    EXPECT_EQ(cadastral->fieldByName(QStringLiteral("TIPO"))->asInteger(), 2) << "the kind of the sub-page shown";
-    EXPECT_EQ(cadastral->fieldByName(QStringLiteral("DESCRIZIONE"))->asString(), QStringLiteral("Visura storica"));
+    EXPECT_EQ(cadastral->fieldByName(QStringLiteral("TIPO"))->asInteger(), 2)
+        << "the kind of the sub-page shown";
+    EXPECT_EQ(
+        cadastral->fieldByName(QStringLiteral("DESCRIZIONE"))->asString(), QStringLiteral("Visura storica"));
 }
 
 } // namespace
@@ -102,7 +103,8 @@ TEST_F(CaseWindowTest, RulesActOnTheRealPages)
     ASSERT_TRUE(pratica);
     pratica->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pratica));
-    auto control = [pratica](const char* name) { return pratica->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto control
+        = [pratica](const char* name) { return pratica->findChild<QWidget*>(QString::fromLatin1(name)); };
 
     pratica->navigationBar()->link(QStringLiteral("dxNavBar1ItemCOMMITTENTI"))->click();
     pratica->Trafficator(5, {});
@@ -121,8 +123,9 @@ TEST_F(CaseWindowTest, RulesActOnTheRealPages)
     EXPECT_FALSE(control("dxLayoutControlIMMOBILIItemUBICAZIONE")->isVisible());
     const auto* size = control("dxLayoutControlIMMOBILIItemCONSISTENZA");
     ASSERT_TRUE(size);
-    const auto* caption = qobject_cast<const QLabel*>(size) ? qobject_cast<const QLabel*>(size)
-                                                            : size->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto* caption = qobject_cast<const QLabel*>(size)
+        ? qobject_cast<const QLabel*>(size)
+        : size->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), QStringLiteral("Superficie, m²:"));
 

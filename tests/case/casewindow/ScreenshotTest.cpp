@@ -1,13 +1,12 @@
 #include "CaseWindowFixture.h"
+#include "case/AnalysisTree.h"
+#include "case/NavigationBar.h"
+#include "case/core/CaseNavigation.h"
 
 #include <QMdiArea>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QTest>
-
-#include "case/AnalysisTree.h"
-#include "case/NavigationBar.h"
-#include "case/core/CaseNavigation.h"
 
 namespace {
 
@@ -29,9 +28,11 @@ TEST_F(CaseWindowTest, EveryPageRendersOffscreen)
     setText(dati, "CHECKANALISISTRUTTURALE", 2);
     setText(dati, "CHECKANALISIIMPIANTI", 1);
     appendRecord(pratica->ClientDataSetATTI,
-        { { "TIPOLOGIA", QStringLiteral("Atto di compravendita") }, { "REGISTRATOPRESSO", QStringLiteral("Lodi") },
-            { "REGISTRATONUM", QStringLiteral("345") }, { "TRASCRITTOPRESSO", QStringLiteral("Milano 2") } });
-    appendRecord(pratica->ClientDataSetIPOCATASTALE, { { "TIPO", 1 }, { "DESCRIZIONE", QStringLiteral("Planimetria sub. 3") } });
+        { { "TIPOLOGIA", QStringLiteral("Atto di compravendita") },
+            { "REGISTRATOPRESSO", QStringLiteral("Lodi") }, { "REGISTRATONUM", QStringLiteral("345") },
+            { "TRASCRITTOPRESSO", QStringLiteral("Milano 2") } });
+    appendRecord(pratica->ClientDataSetIPOCATASTALE,
+        { { "TIPO", 1 }, { "DESCRIZIONE", QStringLiteral("Planimetria sub. 3") } });
     QTRY_VERIFY(!form().cxGroupBoxNASCONDI()->isVisible());
 
     const QString folder = QStringLiteral(ARDEVO_BINARY_DIR "/screenshots/casewindow");
@@ -43,7 +44,8 @@ TEST_F(CaseWindowTest, EveryPageRendersOffscreen)
         QCoreApplication::processEvents();
         const QPixmap shot = pratica->grab();
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromLatin1(page.tabSheet) + QStringLiteral(".png")));
+        EXPECT_TRUE(shot.save(
+            folder + QLatin1Char('/') + QString::fromLatin1(page.tabSheet) + QStringLiteral(".png")));
     }
     // The tree with one node under the pointer.
     AnalysisTree* tree = pratica->navigationBar()->analysisTree();

@@ -9,14 +9,17 @@ namespace {
 
 // --- The consistency rule as a table of transitions --------------------------------------------
 
-struct TransitionCase {
+struct TransitionCase
+{
     const char* name;
     AnalysisValues after; // the values once the user's change is stored
     ChangedField changed;
     RuleOutcome expected;
 };
 
-class AnalysisTransition : public ::testing::TestWithParam<TransitionCase> { };
+class AnalysisTransition : public ::testing::TestWithParam<TransitionCase>
+{
+};
 
 TEST_P(AnalysisTransition, KeepsStateAndJudgementConsistent)
 {
@@ -30,8 +33,8 @@ const TransitionCase kTransitions[] = {
         { { Completata, Conforme }, true, false } },
     { "regolarizzabile_on_non_applicabile", { NonApplicabile, NonConformeRegolarizzabile },
         ChangedField::Judgement, { { Completata, NonConformeRegolarizzabile }, true, false } },
-    { "judgement_on_complete_still_writes", { Completata, NonConformeNonRegolarizzabile }, ChangedField::Judgement,
-        { { Completata, NonConformeNonRegolarizzabile }, true, false } },
+    { "judgement_on_complete_still_writes", { Completata, NonConformeNonRegolarizzabile },
+        ChangedField::Judgement, { { Completata, NonConformeNonRegolarizzabile }, true, false } },
     // Clearing the judgement leaves the state alone.
     { "judgement_cleared", { Completata, NessunGiudizio }, ChangedField::Judgement,
         { { Completata, NessunGiudizio }, false, false } },
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, AnalysisTransition, ::testing::ValuesIn(kTransiti
 
 // --- Status, conclusions and costs -------------------------------------------------------------
 
-struct ViewCase {
+struct ViewCase
+{
     const char* name;
     AnalysisValues values;
     int status;
@@ -57,7 +61,9 @@ struct ViewCase {
     bool costVisible;
 };
 
-class AnalysisStatus : public ::testing::TestWithParam<ViewCase> { };
+class AnalysisStatus : public ::testing::TestWithParam<ViewCase>
+{
+};
 
 TEST_P(AnalysisStatus, FollowsJudgementThenState)
 {
@@ -113,7 +119,8 @@ TEST(Analyses, EachTreeNodeAndSuffixNamesOneAnalysis)
         EXPECT_EQ(analysisByTreePicture(a.treePicture), &a) << a.suffix.toStdString();
         EXPECT_EQ(analysisBySuffix(a.suffix), &a);
         EXPECT_TRUE(QString::fromLatin1(a.conclusionsGroup).contains(a.suffix));
-        EXPECT_TRUE(QString::fromLatin1(a.costBox).endsWith(QStringLiteral("COSTI") + a.suffix + QStringLiteral("_G")));
+        EXPECT_TRUE(QString::fromLatin1(a.costBox).endsWith(
+            QStringLiteral("COSTI") + a.suffix + QStringLiteral("_G")));
     }
     EXPECT_EQ(analysisByTreePicture(2), nullptr);
 }

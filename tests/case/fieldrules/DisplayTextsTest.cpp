@@ -1,5 +1,4 @@
 #include "case/core/CaseDisplayTexts.h"
-
 #include "platform/dataset/DataSet.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +7,17 @@ using namespace casetexts;
 
 namespace {
 
-struct DocumentCase {
+struct DocumentCase
+{
     const char* name;
     IdentityDocument document;
     bool withExpiry;
     const char* expected;
 };
 
-class IdentityDocumentText : public ::testing::TestWithParam<DocumentCase> { };
+class IdentityDocumentText : public ::testing::TestWithParam<DocumentCase>
+{
+};
 
 TEST_P(IdentityDocumentText, IsComposedFromTheFields)
 {

@@ -12,8 +12,8 @@ namespace {
 TEST(DataSetFormulaRecord, DialogReadsAndStoresTheCurrentRecord)
 {
     dataset::DataSet rows;
-    rows.setFieldDefs({ dataset::wideMemo(QStringLiteral("FORMULASUPLORDA")),
-        dataset::dec2(QStringLiteral("SUPLORDA")) });
+    rows.setFieldDefs(
+        { dataset::wideMemo(QStringLiteral("FORMULASUPLORDA")), dataset::dec2(QStringLiteral("SUPLORDA")) });
     rows.createDataSet();
     for (const char* formula : { "1+1", "2*3" }) {
         rows.append();

@@ -163,7 +163,8 @@ TEST_F(FormulaForm, SaveRefusesLeftOverTextWithAMessage)
     open(QString());
     memo->setPlainText(QStringLiteral("2 3"));
     click("cxButtonSALVA");
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Errore: Caratteri non validi dopo l'espressione.") });
+    EXPECT_EQ(
+        boxes.texts(), QStringList { QStringLiteral("Errore: Caratteri non validi dopo l'espressione.") });
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(record.stores, 0);
 }

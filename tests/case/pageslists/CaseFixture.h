@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
-
-#include <memory>
-
 #include "case/core/PraticaDatasets.h"
 #include "frame/core/CaseSchema.h"
 #include "frame/core/PraticaVuota.h"
 #include "platform/dataset/DataSet.h"
 
+#include <QHash>
+#include <QString>
+#include <memory>
+
 /// The eighteen datasets of a new case, as the case window holds them after loading: each made
 /// from its empty file, with its load-time indexes and the primary index active.
-struct CaseFixture {
+struct CaseFixture
+{
     CaseFixture()
     {
         for (const caseschema::CaseFileSchema& file : caseschema::caseFiles()) {

@@ -1,3 +1,12 @@
+#include "case/AnalysisTree.h"
+#include "case/NavigationBar.h"
+#include "case/PageCodeCombo.h"
+#include "case/PageComboBox.h"
+#include "case/Pratica.h"
+#include "case/core/CaseControlNames.h"
+#include "frame/core/PraticaVuota.h"
+#include "platform/dataset/DataSet.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -6,24 +15,15 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
-
 #include <gtest/gtest.h>
-
-#include "case/AnalysisTree.h"
-#include "case/NavigationBar.h"
-#include "case/PageComboBox.h"
-#include "case/PageCodeCombo.h"
-#include "case/Pratica.h"
-#include "case/core/CaseControlNames.h"
-#include "frame/core/PraticaVuota.h"
-#include "platform/dataset/DataSet.h"
 
 namespace {
 
 namespace cc = casecontrols;
 
 /// A case window on a new case, shown, with the list pages in it.
-class CaseWindow : public ::testing::Test {
+class CaseWindow : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -51,8 +51,7 @@ protected:
         FAIL() << "no node " << picture;
     }
 
-    template <typename T>
-    T* control(const char* name) const
+    template <typename T> T* control(const char* name) const
     {
         return window.findChild<T*>(QLatin1String(name));
     }
@@ -120,7 +119,8 @@ TEST_F(CaseWindow, CadastralSubPagesFromTheWindow)
     for (int tipo : { 1, 3, 3 }) {
         window.ClientDataSetIPOCATASTALE->append();
         window.ClientDataSetIPOCATASTALE->fieldByName("TIPO")->setAsInteger(tipo);
-        window.ClientDataSetIPOCATASTALE->fieldByName("DESCRIZIONE")->setAsString(QStringLiteral("Ispezione %1").arg(tipo));
+        window.ClientDataSetIPOCATASTALE->fieldByName("DESCRIZIONE")
+            ->setAsString(QStringLiteral("Ispezione %1").arg(tipo));
         window.ClientDataSetIPOCATASTALE->post();
     }
     chooseNode(9);
@@ -144,7 +144,8 @@ TEST_F(CaseWindow, ThePhotoIsFoundIgnoringTheCaseOfItsName)
     const int id = window.ClientDataSetDOCFOTO->fieldByName("IDUNICO")->asInteger();
     QImage photo(400, 300, QImage::Format_RGB32);
     photo.fill(QColor(120, 160, 200));
-    ASSERT_TRUE(photo.save(folder.filePath(QStringLiteral("$doc$%1.jpg").arg(id, 3, 10, QLatin1Char('0'))), "JPG"));
+    ASSERT_TRUE(
+        photo.save(folder.filePath(QStringLiteral("$doc$%1.jpg").arg(id, 3, 10, QLatin1Char('0'))), "JPG"));
     chooseNode(8);
     auto* box = control<QLabel>(cc::cxImageDOCFOTO);
     ASSERT_TRUE(box);

@@ -1,15 +1,13 @@
-#include <QLabel>
-#include <QTabWidget>
-#include <QTableView>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "CaseFixture.h"
 #include "case/CasePages.h"
 #include "case/ListPage.h"
 #include "case/core/CaseControlNames.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -17,7 +15,8 @@ using namespace casecontrols;
 
 enum class Kind { Widget, Layout, Item, Grid, Tabs, Picture };
 
-struct NameCase {
+struct NameCase
+{
     const char* tabSheet;
     const char* name;
     Kind kind;
@@ -85,7 +84,9 @@ const NameCase kNames[] = {
     { cxTabSheetANALISIMANUTENZIONE, cxGridMANALLEGATI, Kind::Grid },
 };
 
-class ControlName : public ::testing::TestWithParam<NameCase> { };
+class ControlName : public ::testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P(ControlName, IsOnItsPageAsTheWindowExpects)
 {
@@ -99,7 +100,9 @@ TEST_P(ControlName, IsOnItsPageAsTheWindowExpects)
             page = p;
     }
     ASSERT_TRUE(page);
-    QWidget* w = page->objectName() == QLatin1String(c.name) ? page : page->findChild<QWidget*>(QLatin1String(c.name));
+    QWidget* w = page->objectName() == QLatin1String(c.name)
+        ? page
+        : page->findChild<QWidget*>(QLatin1String(c.name));
     ASSERT_TRUE(w);
     switch (c.kind) {
     case Kind::Layout:

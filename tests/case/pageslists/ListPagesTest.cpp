@@ -1,3 +1,15 @@
+#include "case/ListPages.h"
+
+#include "CaseFixture.h"
+#include "case/CadastralDocumentsPage.h"
+#include "case/CasePages.h"
+#include "case/ListGrid.h"
+#include "case/ListPage.h"
+#include "case/PageCodeCombo.h"
+#include "case/PageComboBox.h"
+#include "case/PhotoDocumentationPage.h"
+#include "platform/dataset/FieldBinder.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -5,29 +17,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <gtest/gtest.h>
-
 #include <memory>
-
-#include "CaseFixture.h"
-#include "case/CadastralDocumentsPage.h"
-#include "case/CasePages.h"
-#include "case/ListGrid.h"
-#include "case/ListPage.h"
-#include "case/ListPages.h"
-#include "case/PageComboBox.h"
-#include "case/PageCodeCombo.h"
-#include "case/PhotoDocumentationPage.h"
-#include "platform/dataset/FieldBinder.h"
 
 namespace {
 
@@ -54,7 +53,8 @@ QHash<QString, QWidget*> boundEditors(const QWidget* page, const dataset::FieldB
     return editors;
 }
 
-struct PageCase {
+struct PageCase
+{
     const char* name;
     const char* tabSheet;
     const char* file;
@@ -65,28 +65,34 @@ struct PageCase {
 QStringList analysis(const char* suffix, const char* notes)
 {
     const QString s = QString::fromLatin1(suffix);
-    return { QStringLiteral("CHECKANALISI") + s, QStringLiteral("ATTESTAZIONE") + s, QStringLiteral("COSTI") + s,
-        QString::fromLatin1(notes) };
+    return { QStringLiteral("CHECKANALISI") + s, QStringLiteral("ATTESTAZIONE") + s,
+        QStringLiteral("COSTI") + s, QString::fromLatin1(notes) };
 }
 
 const PageCase kPages[] = {
-    { "cadastral", "cxTabSheetIPOCATASTALE", "IPOCATASTALE.XML", analysis("IPOCATASTALE", "NOTEIPOCATASTALI1") },
-    { "urban_planning", "cxTabSheetURBANISTICA", "URBANISTICA.XML", analysis("URBANISTICA", "NOTEURBANISTICA") },
+    { "cadastral", "cxTabSheetIPOCATASTALE", "IPOCATASTALE.XML",
+        analysis("IPOCATASTALE", "NOTEIPOCATASTALI1") },
+    { "urban_planning", "cxTabSheetURBANISTICA", "URBANISTICA.XML",
+        analysis("URBANISTICA", "NOTEURBANISTICA") },
     { "deeds", "cxTabSheetATTI", "ATTI.XML", analysis("LEGALE", "NOTEATTIPROVENIENZA") },
-    { "certifications", "cxTabSheetCERTIFICAZIONI", "CERTIFICAZIONI.XML", analysis("IMPIANTI", "NOTECERTIFICAZIONI") },
+    { "certifications", "cxTabSheetCERTIFICAZIONI", "CERTIFICAZIONI.XML",
+        analysis("IMPIANTI", "NOTECERTIFICAZIONI") },
     { "other_documents", "cxTabSheetALTRO", "ALTRO.XML", { "NOTEALTRADOCUMENTAZIONE" } },
     { "easements", "cxTabSheetSERVITU", "SERVITU.XML", { "NOTESERVITU" } },
     { "constraints", "cxTabSheetVINCOLI", "VINCOLI.XML", { "NOTEVINCOLI" } },
     { "photos", "cxTabSheetDOCUMENTAZIONEFOTO", "DOCFOTO.XML", { "NOTEDOCFOTO" } },
     { "site_visits", "cxTabSheetSOPRALLUOGHI", "SOPRALLUOGHI.XML", { "NOTESOPRALLUOGHI" } },
-    { "structural", "cxTabSheetANALISISTRUTTURALE", "STRUTTURALE.XML", analysis("STRUTTURALE", "NOTESTRUTTURALE") },
+    { "structural", "cxTabSheetANALISISTRUTTURALE", "STRUTTURALE.XML",
+        analysis("STRUTTURALE", "NOTESTRUTTURALE") },
     { "safety", "cxTabSheetANALISISICUREZZA", "SICUREZZA.XML", analysis("SICUREZZA", "NOTESICUREZZA") },
     { "environment", "cxTabSheetANALISIAMBIENTALE", "AMBIENTE.XML", analysis("AMBIENTALE", "NOTEAMBIENTE") },
-    { "maintenance", "cxTabSheetANALISIMANUTENZIONE", "MANUTENZIONE.XML", analysis("MANUTENZIONE", "NOTEMANUTENZIONE") },
+    { "maintenance", "cxTabSheetANALISIMANUTENZIONE", "MANUTENZIONE.XML",
+        analysis("MANUTENZIONE", "NOTEMANUTENZIONE") },
 };
 
 /// The fields of the list files that have no editor, and why.
-struct Unedited {
+struct Unedited
+{
     const char* file; ///< nullptr: every list file
     const char* field;
     const char* why;
@@ -94,7 +100,8 @@ struct Unedited {
 const Unedited kUnedited[] = {
     { nullptr, "ORDINE", "the user's order, kept by the append, insert and move actions" },
     { nullptr, "IDUNICO", "the auto-increment identity" },
-    { "IPOCATASTALE.XML", "TIPO", "the kind is the sub-page shown; a new document takes it from the grid's tag" },
+    { "IPOCATASTALE.XML", "TIPO",
+        "the kind is the sub-page shown; a new document takes it from the grid's tag" },
     { "DOCFOTO.XML", "CODICEALLEGATO", "kept in the file; nothing reads or writes it" },
     { "SOPRALLUOGHI.XML", "CODICEALLEGATO", "kept in the file; nothing reads or writes it" },
 };
@@ -119,7 +126,8 @@ void addDocument(dataset::DataSet& list)
         CaseFixture::addRow(list, {});
 }
 
-class PageTest : public ::testing::TestWithParam<PageCase> {
+class PageTest : public ::testing::TestWithParam<PageCase>
+{
 protected:
     void SetUp() override
     {
@@ -155,7 +163,8 @@ TEST_P(PageTest, EveryEditableFieldHasABoundEditor)
         }
     }
     const auto general = boundEditors(page.get(), page->generalBinder());
-    EXPECT_EQ(QSet<QString>(general.keyBegin(), general.keyEnd()), QSet<QString>(p.datiFields.begin(), p.datiFields.end()));
+    EXPECT_EQ(QSet<QString>(general.keyBegin(), general.keyEnd()),
+        QSet<QString>(p.datiFields.begin(), p.datiFields.end()));
 }
 
 TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
@@ -175,13 +184,15 @@ TEST_P(PageTest, CarriesTheControlNamesOfItsPage)
     }
     if (config.hasAttachments) {
         const QString code = config.attachments.code;
-        EXPECT_TRUE(page->findChild<QTableView*>(QStringLiteral("cxGrid") + code + QStringLiteral("ALLEGATI")));
+        EXPECT_TRUE(
+            page->findChild<QTableView*>(QStringLiteral("cxGrid") + code + QStringLiteral("ALLEGATI")));
         EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("cxButton") + code + QStringLiteral("SCANNER")));
         EXPECT_TRUE(page->findChild<QWidget*>(config.attachments.folderButton));
         EXPECT_TRUE(page->findChild<QSlider*>(config.attachments.trackBar));
     }
     if (config.hasAnalysis) {
-        auto* cost = page->findChild<QLineEdit*>(QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + config.analysis.chapter);
+        auto* cost = page->findChild<QLineEdit*>(
+            QStringLiteral("cxDBButtonEditCOSTIREGOLARIZZAZIONE") + config.analysis.chapter);
         ASSERT_TRUE(cost);
         EXPECT_EQ(cost->property("tag").toInt(), config.analysis.number);
         EXPECT_TRUE(cost->isReadOnly());
@@ -200,7 +211,8 @@ QVariant typeInto(QWidget* editor, const dataset::Field& field)
         return combo->currentText();
     }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setText(QStringLiteral("Testo di prova per ") + field.name() + QStringLiteral(" abbastanza lungo"));
+        line->setText(
+            QStringLiteral("Testo di prova per ") + field.name() + QStringLiteral(" abbastanza lungo"));
         return line->text(); // already cut to the field size
     }
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
@@ -271,7 +283,8 @@ TEST_P(PageTest, TabMovesThroughTheDetailTopToBottom)
     for (int guard = 0; guard < 500 && visited.size() < shown.size(); ++guard) {
         w = w->nextInFocusChain();
         for (QWidget* e : shown) {
-            if ((w == e || e->isAncestorOf(w)) && (visited.isEmpty() || visited.last() != e) && (w->focusPolicy() & Qt::TabFocus))
+            if ((w == e || e->isAncestorOf(w)) && (visited.isEmpty() || visited.last() != e)
+                && (w->focusPolicy() & Qt::TabFocus))
                 visited.append(e);
         }
     }
@@ -284,7 +297,8 @@ TEST_P(PageTest, GeneralConsiderationsAreEditedInTheGeneralData)
     ASSERT_TRUE(memo);
     memo->setPlainText(QStringLiteral("Considerazioni\nsulla sezione"));
     c.d.DATI->post();
-    EXPECT_EQ(c.d.DATI->fieldByName(GetParam().datiFields.last())->asString(), QStringLiteral("Considerazioni\r\nsulla sezione"));
+    EXPECT_EQ(c.d.DATI->fieldByName(GetParam().datiFields.last())->asString(),
+        QStringLiteral("Considerazioni\r\nsulla sezione"));
 }
 
 TEST_P(PageTest, DetailGroupShowsExactlyWhenTheListHoldsARecord)
@@ -319,10 +333,13 @@ TEST(ListPages, EveryChapterFieldOfTheGeneralDataIsOnAPage)
             }
         }
     }
-    EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(), [](CasePage* p) { return qobject_cast<ListPage*>(p) != nullptr; }), 13);
+    EXPECT_EQ(std::count_if(pages.cbegin(), pages.cend(),
+                  [](CasePage* p) { return qobject_cast<ListPage*>(p) != nullptr; }),
+        13);
     for (const dataset::FieldDef& f : caseschema::findCaseFile(QStringLiteral("DATI.XML"))->fields) {
-        const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI")) || f.name.startsWith(QLatin1String("ATTESTAZIONE"))
-            || f.name.startsWith(QLatin1String("COSTI")) || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));
+        const bool chapter = f.name.startsWith(QLatin1String("CHECKANALISI"))
+            || f.name.startsWith(QLatin1String("ATTESTAZIONE")) || f.name.startsWith(QLatin1String("COSTI"))
+            || (f.name.startsWith(QLatin1String("NOTE")) && f.name != QLatin1String("NOTE"));
         if (chapter) {
             EXPECT_TRUE(bound.contains(f.name)) << qPrintable(f.name);
         }
@@ -394,7 +411,8 @@ TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
     CaseFixture c;
     dataset::DataSet& docs = *c.d.IPOCATASTALE;
     for (int tipo : { 1, 2, 3, 3, 4 })
-        CaseFixture::addRow(docs, { { "TIPO", tipo }, { "DESCRIZIONE", QStringLiteral("Documento %1").arg(tipo) } });
+        CaseFixture::addRow(
+            docs, { { "TIPO", tipo }, { "DESCRIZIONE", QStringLiteral("Documento %1").arg(tipo) } });
     CadastralDocumentsPage page;
     page.bind(c.d);
     auto* tabs = page.findChild<QTabWidget*>(QStringLiteral("cxPageControlIPOCATASTALE"));
@@ -402,7 +420,8 @@ TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Ispezioni ipotecarie"));
     auto* grid = page.findChild<QTableView*>(QStringLiteral("cxGridIPOCATASTALE"));
-    QWidget* mortgage = page.findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA"));
+    QWidget* mortgage
+        = page.findChild<QWidget*>(QStringLiteral("dxLayoutControlIPOCATASTALEItemIPOTECAATTIVA"));
     ASSERT_TRUE(mortgage);
 
     // Loading leaves the list unranged; choosing the page ranges it.
@@ -413,7 +432,8 @@ TEST(CadastralPage, EachSubPageListsItsKindWithItsOwnConsiderations)
     EXPECT_FALSE(mortgage->isVisibleTo(&page));
 
     // Typing in the considerations of "Planimetrie" and switching keeps the text there.
-    auto* notes = qobject_cast<QPlainTextEdit*>(page.findChild<QWidget*>(QStringLiteral("cxDBMemoNOTEIPOCATASTALI")));
+    auto* notes
+        = qobject_cast<QPlainTextEdit*>(page.findChild<QWidget*>(QStringLiteral("cxDBMemoNOTEIPOCATASTALI")));
     ASSERT_TRUE(notes);
     notes->setPlainText(QStringLiteral("Planimetrie conformi"));
     tabs->setCurrentIndex(2);

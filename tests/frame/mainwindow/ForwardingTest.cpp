@@ -3,11 +3,10 @@
 
 #include "MainWindowFixture.h"
 #include "platform/companion/CompanionLink.h"
-
-#include <QDBusConnectionInterface>
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 namespace {

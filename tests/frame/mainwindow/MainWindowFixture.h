@@ -29,7 +29,6 @@
 
 inline void initArdevoResources() { Q_INIT_RESOURCE(Ardevo); }
 
-
 /// A case window that records what the main window asks of it.
 class RecordingCaseWindow final : public CaseWindow
 {

@@ -380,8 +380,8 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
     services.MostraTabellaVincoli = record("vincoli");
     services.MostraTabellaProfessionisti = record("professionisti");
 
-    for (const char* name : { "btnCreaNuovoTestoBase", "btnCRITERISUP", "btnComuniZoneUrbanistiche", "btnServitu",
-             "btnAltraDocumentazione", "btnVincoli", "btnTabellaProfessionisti" })
+    for (const char* name : { "btnCreaNuovoTestoBase", "btnCRITERISUP", "btnComuniZoneUrbanistiche",
+             "btnServitu", "btnAltraDocumentazione", "btnVincoli", "btnTabellaProfessionisti" })
         action(name)->trigger();
     EXPECT_EQ(calls,
         (QStringList { "selezione", "criteri:", "comuni", "servitu", "altra", "vincoli", "professionisti" }));
@@ -390,9 +390,8 @@ TEST_F(Menus, EveryServiceEntryCallsItsDialog)
 
 TEST_F(Menus, AnEntryWithoutItsDialogSaysSo)
 {
-    const char* const entries[] = { "btnCreaNuovoTestoBase", "btnCRITERISUP",
-        "btnComuniZoneUrbanistiche", "btnServitu", "btnAltraDocumentazione", "btnVincoli",
-        "btnTabellaProfessionisti" };
+    const char* const entries[] = { "btnCreaNuovoTestoBase", "btnCRITERISUP", "btnComuniZoneUrbanistiche",
+        "btnServitu", "btnAltraDocumentazione", "btnVincoli", "btnTabellaProfessionisti" };
     for (const char* name : entries)
         action(name)->trigger();
     ASSERT_EQ(m_boxes.shown().size(), int(std::size(entries)));
@@ -424,7 +423,8 @@ TEST_F(Menus, HelpOpensTheOneHelpFile)
     writeFile(bin + "/HELP.CHM", "help");
     writeFile(path("etc/xdg/Velmora/Ardevo.conf"),
         "[Ardevo]\nBinPath=" + bin.toUtf8()
-            + "\nTempPath=~/.cache/Velmora/Ardevo/Temp\nTestiPath=~/Testi\nDataPath=${XDG_DOCUMENTS_DIR}/Ardevo\nSystemPath=~/System\n");
+            + "\nTempPath=~/.cache/Velmora/Ardevo/Temp\nTestiPath=~/Testi\nDataPath=${XDG_DOCUMENTS_DIR}/"
+              "Ardevo\nSystemPath=~/System\n");
     action("btnHelp")->trigger();
     EXPECT_EQ(m_shell.opened(), QStringList { bin + "/HELP.CHM" });
     EXPECT_EQ(m_shell.opened().first(), form().fileAiuto());
@@ -436,7 +436,8 @@ TEST_F(Menus, HelpWithoutItsFileNamesTheFileItLookedFor)
     action("btnHelp")->trigger();
     EXPECT_TRUE(m_shell.opened().isEmpty());
     EXPECT_EQ(m_boxes.texts(),
-        QStringList { "Impossibile avviare il file\r\nFile non trovato: " ARDEVO_BINARY_DIR "/share/ardevo/HELP.CHM." });
+        QStringList { "Impossibile avviare il file\r\nFile non trovato: " ARDEVO_BINARY_DIR
+                      "/share/ardevo/HELP.CHM." });
 }
 
 TEST_F(Menus, ManualUpdateCheckOpensTheUpdateDialog)

@@ -1,13 +1,14 @@
+#include "frame/RoutineMessaggi.h"
+
+#include "support/ScriptedMessageBoxes.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
-#include "frame/RoutineMessaggi.h"
-#include "support/ScriptedMessageBoxes.h"
-
-struct PunctuationCase {
+struct PunctuationCase
+{
     const char* name;
     const char* text;
     const char* shown;
@@ -32,7 +33,8 @@ const PunctuationCase kPunctuationCases[] = {
     { "exclamation", "Chiavi di registro mancanti!", "Chiavi di registro mancanti!" },
     { "full_stop", "Fatto.", "Fatto." },
     { "empty", "", "" },
-    { "trailing_line_break", "/home/x.KR6\r\nParametro non valido\r\n", "/home/x.KR6\r\nParametro non valido\r\n." },
+    { "trailing_line_break", "/home/x.KR6\r\nParametro non valido\r\n",
+        "/home/x.KR6\r\nParametro non valido\r\n." },
     { "trailing_blank", "Attenzione ", "Attenzione ." },
     { "question_inside_only", "Perché? Così", "Perché? Così." },
 };
@@ -93,7 +95,8 @@ TEST(QtMessageBoxes, DialogHasItalianButtonsInOrderAndFocusesTheDefault)
     QStringList texts;
     for (QAbstractButton* b : box->buttons())
         texts << b->text();
-    EXPECT_TRUE(texts.contains("&Si") && texts.contains("&No") && texts.contains("Annulla")) << texts.join(',').toStdString();
+    EXPECT_TRUE(texts.contains("&Si") && texts.contains("&No") && texts.contains("Annulla"))
+        << texts.join(',').toStdString();
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&No"));
     ASSERT_NE(box->escapeButton(), nullptr);

@@ -83,12 +83,14 @@ class RecordedDocumentPictures final : public DocumentPictureSeam
 public:
     bool fromPdf(const QString& file, dataset::Field* field) override
     {
-        calls << QStringLiteral("pdf:") + QFileInfo(file).fileName() + (field ? QStringLiteral(":field") : QString());
+        calls << QStringLiteral("pdf:") + QFileInfo(file).fileName()
+                + (field ? QStringLiteral(":field") : QString());
         return true;
     }
     bool fromDxf(const QString& file, dataset::Field* field) override
     {
-        calls << QStringLiteral("dxf:") + QFileInfo(file).fileName() + (field ? QStringLiteral(":field") : QString());
+        calls << QStringLiteral("dxf:") + QFileInfo(file).fileName()
+                + (field ? QStringLiteral(":field") : QString());
         return false;
     }
     QStringList calls;
@@ -106,9 +108,11 @@ TEST_F(PictureFolder, DocumentsAndDrawingsGoToTheirDialogs)
     set.createDataSet();
     set.append();
     EXPECT_TRUE(ImportaImmagine(put(QStringLiteral("atto.PDF"), "%PDF"), nullptr));
-    EXPECT_FALSE(ImportaImmagine(path(QStringLiteral("pianta.dxf")), set.fieldByName(QStringLiteral("IMMAGINE"))));
+    EXPECT_FALSE(
+        ImportaImmagine(path(QStringLiteral("pianta.dxf")), set.fieldByName(QStringLiteral("IMMAGINE"))));
     DocumentPictureSeam::setInstance(previous);
-    EXPECT_EQ(dialogs.calls, (QStringList { QStringLiteral("pdf:atto.PDF"), QStringLiteral("dxf:pianta.dxf:field") }));
+    EXPECT_EQ(dialogs.calls,
+        (QStringList { QStringLiteral("pdf:atto.PDF"), QStringLiteral("dxf:pianta.dxf:field") }));
     EXPECT_EQ(boxes.shown().size(), 1);
 }
 

@@ -1,14 +1,14 @@
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include "frame/core/RoutineFile.h"
+
 #include "frame/core/Settaggi.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/ScriptedSeams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,8 @@ void touch(const QString& path)
 
 enum class Entry { File, Folder, DanglingLink };
 
-struct OutputNameCase {
+struct OutputNameCase
+{
     const char* name;
     bool replace;
     QList<QPair<const char*, Entry>> present; ///< entries made before the call
@@ -86,8 +87,8 @@ const OutputNameCase kOutputNameCases[] = {
     { "keep_counts_folder_as_existing", false, { { "2024.05.01. Relazione tecnica.PDF", Entry::Folder } },
         "2024.05.01. Relazione tecnica (1).PDF", { "2024.05.01. Relazione tecnica.PDF" } },
     { "keep_counts_dangling_link_as_existing", false,
-        { { "2024.05.01. Relazione tecnica.PDF", Entry::DanglingLink } }, "2024.05.01. Relazione tecnica (1).PDF",
-        { "2024.05.01. Relazione tecnica.PDF" } },
+        { { "2024.05.01. Relazione tecnica.PDF", Entry::DanglingLink } },
+        "2024.05.01. Relazione tecnica (1).PDF", { "2024.05.01. Relazione tecnica.PDF" } },
     { "keep_lower_case_is_another_name", false, { { "2024.05.01. Relazione tecnica.pdf", Entry::File } },
         "2024.05.01. Relazione tecnica.PDF", { "2024.05.01. Relazione tecnica.pdf" } },
 };
@@ -217,7 +218,8 @@ TEST(EsisteFile, IsTrueForFilesOnly)
 
 // ---- ApriFileAssociato --------------------------------------------------------------------
 
-struct OpenErrorCase {
+struct OpenErrorCase
+{
     const char* name;
     int shellResult;
     const char* file;
@@ -253,12 +255,16 @@ const OpenErrorCase kOpenErrorCases[] = {
     { "dde_busy", 30, "/d/a.pdf", "Impossibile avviare il file\r\nTransazione non completata (DDE busy)." },
     { "dll", 32, "/d/a.pdf", "Impossibile avviare il file\r\nUna DLL richiesta non è stata trovata." },
     { "no_association_rtf", 31, "/d/lettera.rtf",
-        "Impossibile avviare il file\r\nNessun programma associato a questo tipo di file (.RTF). Utilizzare le "
+        "Impossibile avviare il file\r\nNessun programma associato a questo tipo di file (.RTF). Utilizzare "
+        "le "
         "funzioni del sistema operativo per associare i file con estensione .RTF ad un elaboratore di testi "
         "(Microsoft Word, Open Office Writer ecc.)." },
-    { "no_association_pdf", 31, "/d/a.PDF", "Impossibile avviare il file\r\nAcrobat Reader non installato correttamente." },
-    { "no_association_vel", 31, "/d/a.vel", "Impossibile avviare il file\r\nTindal non installato correttamente." },
-    { "no_association_sibling", 31, "/d/a.kr3", "Impossibile avviare il file\r\nPradelto non installato correttamente." },
+    { "no_association_pdf", 31, "/d/a.PDF",
+        "Impossibile avviare il file\r\nAcrobat Reader non installato correttamente." },
+    { "no_association_vel", 31, "/d/a.vel",
+        "Impossibile avviare il file\r\nTindal non installato correttamente." },
+    { "no_association_sibling", 31, "/d/a.kr3",
+        "Impossibile avviare il file\r\nPradelto non installato correttamente." },
     { "no_association_other", 31, "/d/a.xyz",
         "Impossibile avviare il file\r\nNessun programma associato a questo tipo di file (.XYZ)." },
 };

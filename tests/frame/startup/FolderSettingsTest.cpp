@@ -1,11 +1,13 @@
+#include "frame/core/FolderSettings.h"
+
 #include "StartupFixture.h"
 #include "frame/core/AutoUpdateSchedule.h"
 #include "frame/core/DefaultSetup.h"
-#include "frame/core/FolderSettings.h"
 
 // ---- relative command-line paths ---------------------------------------------------------
 
-struct ArgumentCase {
+struct ArgumentCase
+{
     const char* name;
     const char* argument;
     const char* expected;
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLinePathTest, ::testing::ValuesIn(kArgume
 
 // ---- automatic update schedule -----------------------------------------------------------
 
-struct ScheduleCase {
+struct ScheduleCase
+{
     const char* name;
     AutoUpdateRecord before;
     AutoUpdateRecord after;

@@ -1,3 +1,8 @@
+#include "StartupFixture.h"
+#include "frame/Main.h"
+#include "frame/core/ComponentTexts.h"
+#include "frame/core/FolderSettings.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -6,14 +11,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "StartupFixture.h"
-#include "frame/Main.h"
-#include "frame/core/ComponentTexts.h"
-#include "frame/core/FolderSettings.h"
 
 using MainFormStartup = StartupFixture;
 
@@ -31,7 +30,9 @@ TEST_F(MainFormStartup, KeyPresentFillsTheFoldersAndShowsAnIdleWindow)
     EXPECT_TRUE(Settaggi::lAmministratore); // the temporary machine file is writable
     EXPECT_EQ(form.fileAiuto(), path("share/ardevo") + "/HELP.CHM");
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(Settaggi::cTempPath).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(QFileInfo(Settaggi::cDataPath).isDir());
@@ -44,7 +45,8 @@ TEST_F(MainFormStartup, KeyPresentFillsTheFoldersAndShowsAnIdleWindow)
     EXPECT_EQ(form.pannelloVersione()->text(), QStringLiteral("v. 1.01b"));
     EXPECT_EQ(Settaggi::FormatSettings.ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
     EXPECT_FALSE(Settaggi::cDocumentiPath.isEmpty());
-    EXPECT_EQ(testiComponenti().noDataToDisplay, QStringLiteral("Nessun record inserito. Premere il pulsante Appendi [+]."));
+    EXPECT_EQ(testiComponenti().noDataToDisplay,
+        QStringLiteral("Nessun record inserito. Premere il pulsante Appendi [+]."));
     EXPECT_EQ(testiComponenti().dialogCancel, QStringLiteral("Annulla"));
     EXPECT_EQ(form.cxProgressBar1()->objectName(), QStringLiteral("cxProgressBar1"));
     EXPECT_EQ(form.cxProgressBar1()->parentWidget(), form.statusBar());

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "frame/core/Settaggi.h"
+#include "platform/dataset/DataPacket.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScriptedMessageBoxes.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include "frame/core/Settaggi.h"
-#include "platform/dataset/DataPacket.h"
-#include "support/ScopedEnvironment.h"
-#include "support/ScriptedMessageBoxes.h"
 
 inline void initArdevoResources() { Q_INIT_RESOURCE(Ardevo); }
 

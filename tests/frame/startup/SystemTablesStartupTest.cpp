@@ -1,5 +1,3 @@
-#include <QApplication>
-
 #include "StartupFixture.h"
 #include "frame/Main.h"
 #include "frame/core/DefaultSetup.h"
@@ -9,15 +7,14 @@
 #include "support/ScriptedModalDialogs.h"
 #include "support/ScriptedSeams.h"
 
+#include <QApplication>
+
 using SystemTablesStartup = StartupFixture;
 
 namespace {
 
 // Runs the creation steps once so that the user's folders hold their copies of the tables.
-void firstStart()
-{
-    TMainForm form;
-}
+void firstStart() { TMainForm form; }
 
 } // namespace
 
@@ -28,7 +25,8 @@ TEST_F(SystemTablesStartup, FirstStartCopiesTheTablesAndSchedulesTheUpdateCheck)
     TMainForm form;
     EXPECT_TRUE(QFileInfo::exists(userSystemPath() + "/COMUNI.CDS"));
     EXPECT_TRUE(QFileInfo::exists(userSystemPath() + "/SCHEMISUPERFICI/EMPTY"));
-    EXPECT_TRUE(QFileInfo::exists(userSystemPath() + "/DOCUMENTAZIONE/Documentazione da richiedere venditore.pdf"));
+    EXPECT_TRUE(
+        QFileInfo::exists(userSystemPath() + "/DOCUMENTAZIONE/Documentazione da richiedere venditore.pdf"));
     form.show();
     ASSERT_FALSE(form.applicazioneTerminata()) << m_boxes.texts().join('|').toStdString();
     EXPECT_EQ(firstRecord(userSystemPath() + "/AUTOUPDATE.CDS", "LASTUPDATE").toDate(), QDate(2025, 3, 10));
@@ -92,7 +90,8 @@ TEST_F(SystemTablesStartup, MissingRequiredTableIsNamedAndTheProgramEnds)
     EXPECT_TRUE(form.applicazioneTerminata());
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Error);
-    EXPECT_EQ(m_boxes.shown()[0].text, "Impossibile caricare la tabella di sistema " + userSystemPath() + "/UFFICI.CDS.");
+    EXPECT_EQ(m_boxes.shown()[0].text,
+        "Impossibile caricare la tabella di sistema " + userSystemPath() + "/UFFICI.CDS.");
 }
 
 TEST_F(SystemTablesStartup, DamagedTableIsNamedWithItsReason)
@@ -125,7 +124,8 @@ TEST_F(SystemTablesStartup, ReferenceDatasetsAreLoadedAndIndexed)
     TMainForm form;
     form.show();
     ASSERT_FALSE(form.applicazioneTerminata()) << m_boxes.texts().join('|').toStdString();
-    const struct {
+    const struct
+    {
         dataset::DataSet* dataSet;
         const char* index;
         int atLeast;

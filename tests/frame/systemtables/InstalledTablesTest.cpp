@@ -1,14 +1,13 @@
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <gtest/gtest.h>
-
 #include "frame/core/ValoreCatastale.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/ScopedEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
 
 using dataset::DataPacket;
 using dataset::FieldType;
@@ -42,15 +41,20 @@ QVariant value(const DataPacket& packet, qsizetype row, const QString& field)
 bool isText(FieldType t) { return dataset::isTextType(t); }
 bool isNumber(FieldType t)
 {
-    return t == FieldType::Float || t == FieldType::Bcd || t == FieldType::Integer || t == FieldType::SmallInt;
+    return t == FieldType::Float || t == FieldType::Bcd || t == FieldType::Integer
+        || t == FieldType::SmallInt;
 }
 
-struct FieldUse {
+struct FieldUse
+{
     const char* name;
     bool (*kind)(FieldType);
 };
 
-bool isInteger(FieldType t) { return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc; }
+bool isInteger(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::AutoInc;
+}
 bool isAutoInc(FieldType t) { return t == FieldType::AutoInc; }
 bool isBool(FieldType t) { return t == FieldType::Boolean; }
 bool isDate(FieldType t) { return t == FieldType::Date; }
@@ -58,7 +62,8 @@ bool isDec(FieldType t) { return t == FieldType::Bcd; }
 bool isPicture(FieldType t) { return t == FieldType::Graphic; }
 bool isMemo(FieldType t) { return t == FieldType::WideMemo || t == FieldType::Memo; }
 
-struct TableCase {
+struct TableCase
+{
     const char* name;
     const char* file;
     QList<FieldUse> fields;
@@ -88,61 +93,69 @@ TEST_P(InstalledTableTest, LoadsWithTheFieldsItsUsersRead)
         for (qsizetype r = 0; r < packet.rows.size(); ++r)
             ids.insert(value(packet, r, field.name).toInt());
         EXPECT_EQ(ids.size(), packet.rows.size()) << "duplicate " << field.name.toStdString();
-        EXPECT_GT(packet.autoIncValue, packet.rows.isEmpty() ? 0 : *std::max_element(ids.cbegin(), ids.cend()));
+        EXPECT_GT(
+            packet.autoIncValue, packet.rows.isEmpty() ? 0 : *std::max_element(ids.cbegin(), ids.cend()));
     }
 }
 
 const TableCase kTables[] = {
     { "comuni", "COMUNI.CDS",
-        { { "AUTOINC", isAutoInc }, { "CODICE", isText }, { "COMUNE", isText }, { "PROVINCIA", isText }, { "CAP", isText },
-            { "SOPPRESSO", isBool } },
+        { { "AUTOINC", isAutoInc }, { "CODICE", isText }, { "COMUNE", isText }, { "PROVINCIA", isText },
+            { "CAP", isText }, { "SOPPRESSO", isBool } },
         -1 },
     { "uffici", "UFFICI.CDS", { { "CITTA", isText }, { "CODICE", isText } }, -1 },
     { "qualita_terreni", "QUALITATERRENI.CDS",
         { { "DESCRIZIONE", isText }, { "IDUNICO", isAutoInc }, { "DESCVOLTURA", isText } }, -1 },
     { "sezioni", "SEZCT.CDS", { { "NOME", isText }, { "SIGLA", isText } }, -1 },
     { "moltiplicatori", "MULTI.CDS",
-        { { "CATEGORIA", isText }, { "MULTIPC", isNumber }, { "MULTIALTRO", isNumber }, { "RIVALUTA", isNumber } }, -1 },
+        { { "CATEGORIA", isText }, { "MULTIPC", isNumber }, { "MULTIALTRO", isNumber },
+            { "RIVALUTA", isNumber } },
+        -1 },
     { "usufrutto", "USU.CDS", { { "DAETA", isInteger }, { "AETA", isInteger }, { "COEFF", isNumber } }, -1 },
     { "variabili", "VARIABILI.CDS",
-        { { "TIPO", isText }, { "ORDINE", isInteger }, { "IDUNICO", isInteger }, { "SEPARATOR", isBool }, { "NOME", isText },
-            { "DESCRIZIONE", isText } },
+        { { "TIPO", isText }, { "ORDINE", isInteger }, { "IDUNICO", isInteger }, { "SEPARATOR", isBool },
+            { "NOME", isText }, { "DESCRIZIONE", isText } },
         -1 },
     { "criteri_superfici", "CRITERISUPERFICI.CDS",
-        { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo }, { "VALORE", isDec }, { "RANGEDA", isDec },
-            { "RANGEA", isDec } },
+        { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo }, { "VALORE", isDec },
+            { "RANGEDA", isDec }, { "RANGEA", isDec } },
         -1 },
     { "schema_vuoto", "SCHEMISUPERFICI/EMPTY",
-        { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo }, { "VALORE", isDec }, { "RANGEDA", isDec },
-            { "RANGEA", isDec } },
+        { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo }, { "VALORE", isDec },
+            { "RANGEDA", isDec }, { "RANGEA", isDec } },
         0 },
     { "servitu", "SERVITU.CDS", { { "DESCRIZIONE", isText }, { "SELEZIONATO", isBool } }, -1 },
-    { "vincoli", "VINCOLI.CDS", { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo } }, -1 },
+    { "vincoli", "VINCOLI.CDS", { { "IDUNICO", isAutoInc }, { "DESCRIZIONE", isText }, { "NOTE", isMemo } },
+        -1 },
     { "altra_documentazione", "ALTRADOCUMENTAZIONE.CDS",
         { { "DESCRIZIONE", isText }, { "NOTE", isMemo }, { "SELEZIONATO", isBool } }, -1 },
     { "zone_urbanistiche", "ZONEURBANISTICHE.CDS",
         { { "IDUNICO", isAutoInc }, { "IDCOMUNE", isInteger }, { "ZONA", isText } }, 0 },
     { "professionisti", "PROFESSIONISTI.CDS",
-        { { "IDUNICO", isAutoInc }, { "COGNOME-RAGSOC", isText }, { "NOME", isText }, { "TITOLOPROFESSIONALE", isText },
-            { "LDINAS", isText }, { "PDINAS", isText }, { "DDINAS", isDate }, { "SESSO", isText }, { "CALCCODICE", isBool },
-            { "CODFIS", isText }, { "PIVA", isText }, { "LDIRES", isText }, { "PDIRES", isText }, { "CAPDIRES", isText },
+        { { "IDUNICO", isAutoInc }, { "COGNOME-RAGSOC", isText }, { "NOME", isText },
+            { "TITOLOPROFESSIONALE", isText }, { "LDINAS", isText }, { "PDINAS", isText },
+            { "DDINAS", isDate }, { "SESSO", isText }, { "CALCCODICE", isBool }, { "CODFIS", isText },
+            { "PIVA", isText }, { "LDIRES", isText }, { "PDIRES", isText }, { "CAPDIRES", isText },
             { "IDIRES", isText }, { "NCIVICODIRES", isText }, { "LSEDELEG", isText }, { "PSEDELEG", isText },
-            { "CAPSEDELEG", isText }, { "ISEDELEG", isText }, { "NCIVICOSEDELEG", isText }, { "ALBO", isText },
-            { "NUMEROALBO", isText }, { "DATAALBO", isDate }, { "TIPODOC", isText }, { "NUMDOC", isText },
-            { "AUTDOC", isText }, { "DATADOC", isDate }, { "TELEFONO", isText }, { "FAX", isText }, { "EMAIL", isText },
-            { "SITOWEB", isText }, { "ASSICURAZIONEPRESSO", isText }, { "ASSICURAZIONENUMERO", isText },
-            { "ASSICURAZIONEMASSIMALE", isDec }, { "ASSICURAZIONEDATA", isDate }, { "FIRMA", isPicture }, { "PEC", isText } },
+            { "CAPSEDELEG", isText }, { "ISEDELEG", isText }, { "NCIVICOSEDELEG", isText },
+            { "ALBO", isText }, { "NUMEROALBO", isText }, { "DATAALBO", isDate }, { "TIPODOC", isText },
+            { "NUMDOC", isText }, { "AUTDOC", isText }, { "DATADOC", isDate }, { "TELEFONO", isText },
+            { "FAX", isText }, { "EMAIL", isText }, { "SITOWEB", isText }, { "ASSICURAZIONEPRESSO", isText },
+            { "ASSICURAZIONENUMERO", isText }, { "ASSICURAZIONEMASSIMALE", isDec },
+            { "ASSICURAZIONEDATA", isDate }, { "FIRMA", isPicture }, { "PEC", isText } },
         0 },
     { "opzioni", "OPZIONI.CDS",
-        { { "USESKIN", isBool }, { "TIPOWP", isText }, { "STAMPAEUROESTESO", isBool }, { "ARRIMMEURO", isBool },
-            { "INDICAEE", isBool }, { "FASCICOLOFONTNAME", isText }, { "FASCICOLOALLEGATI", isBool },
-            { "FASCICOLODIVISORI", isBool }, { "STAMPAFIRMAFSPZ", isBool }, { "STAMPAFIRMAFSPZALLEGATI", isBool } },
+        { { "USESKIN", isBool }, { "TIPOWP", isText }, { "STAMPAEUROESTESO", isBool },
+            { "ARRIMMEURO", isBool }, { "INDICAEE", isBool }, { "FASCICOLOFONTNAME", isText },
+            { "FASCICOLOALLEGATI", isBool }, { "FASCICOLODIVISORI", isBool }, { "STAMPAFIRMAFSPZ", isBool },
+            { "STAMPAFIRMAFSPZALLEGATI", isBool } },
         1 },
     { "intestazione", "INTESTAZIONE.CDS",
-        { { "RAGIONESOCIALE", isText }, { "LSEDELEG", isText }, { "PSEDELEG", isText }, { "CAPSEDELEG", isText },
-            { "ISEDELEG", isText }, { "NCIVICOSEDELEG", isText }, { "CODFIS", isText }, { "PIVA", isText },
-            { "NUMTEL", isText }, { "EMAIL", isText }, { "FAX", isText }, { "TITOLAREPRIVACY", isText },
-            { "CELLULARE", isText }, { "PEC", isText }, { "SITOWEB", isText }, { "ALTRO", isText }, { "FIGURA", isPicture } },
+        { { "RAGIONESOCIALE", isText }, { "LSEDELEG", isText }, { "PSEDELEG", isText },
+            { "CAPSEDELEG", isText }, { "ISEDELEG", isText }, { "NCIVICOSEDELEG", isText },
+            { "CODFIS", isText }, { "PIVA", isText }, { "NUMTEL", isText }, { "EMAIL", isText },
+            { "FAX", isText }, { "TITOLAREPRIVACY", isText }, { "CELLULARE", isText }, { "PEC", isText },
+            { "SITOWEB", isText }, { "ALTRO", isText }, { "FIGURA", isPicture } },
         1 },
     { "autoupdate", "AUTOUPDATE.CDS", { { "LASTUPDATE", isDate }, { "FREQUENZA", isInteger } }, 1 },
 };
@@ -223,19 +236,23 @@ TEST(InstalledTables, MultipliersGiveTheCadastralValueOfTheUsualCases)
             value(multi, r, "MULTIALTRO").toDouble(), value(multi, r, "RIVALUTA").toDouble() });
     QList<MethodsGenerali::UsufructBand> bands;
     for (qsizetype r = 0; r < usu.rows.size(); ++r)
-        bands.append({ value(usu, r, "DAETA").toInt(), value(usu, r, "AETA").toInt(), value(usu, r, "COEFF").toDouble() });
+        bands.append({ value(usu, r, "DAETA").toInt(), value(usu, r, "AETA").toInt(),
+            value(usu, r, "COEFF").toDouble() });
     const MethodsGenerali::InMemoryCadastralTables tables(multipliers, bands);
     using MethodsGenerali::CalcolaValoreCatastale;
     // A home: income 100 revalued by 5 % times 120; half of it.
     EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "A/2", 100, 1, 2, "PIENA PROPRIETA'", 0, false), 6300.0);
     EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "A/2", 100, 1, 1, "PIENA PROPRIETA'", 0, true), 11550.0);
-    EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "C/1", 1000, 1, 1, "PIENA PROPRIETA'", 0, false), 42840.0);
-    EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "TERRENI", 100, 1, 1, "PIENA PROPRIETA'", 0, false), 11250.0);
+    EXPECT_DOUBLE_EQ(
+        CalcolaValoreCatastale(tables, "C/1", 1000, 1, 1, "PIENA PROPRIETA'", 0, false), 42840.0);
+    EXPECT_DOUBLE_EQ(
+        CalcolaValoreCatastale(tables, "TERRENI", 100, 1, 1, "PIENA PROPRIETA'", 0, false), 11250.0);
     // A usufructuary of 65: usufruct 50 %.
     EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "A/2", 100, 1, 1, "USUFRUTTO", 65, false), 6300.0);
     EXPECT_DOUBLE_EQ(CalcolaValoreCatastale(tables, "A/2", 100, 1, 1, "NUDA PROPRIETA'", 65, false), 6300.0);
     for (const char* category : { "A/1", "A/11", "B/8", "C/7", "D/12", "E/12" })
-        EXPECT_GT(CalcolaValoreCatastale(tables, category, 100, 1, 1, "PIENA PROPRIETA'", 0, false), 0) << category;
+        EXPECT_GT(CalcolaValoreCatastale(tables, category, 100, 1, 1, "PIENA PROPRIETA'", 0, false), 0)
+            << category;
 }
 
 TEST(InstalledTables, PlaceholderCatalogueOffersTheBaseTextPlaceholders)
@@ -270,8 +287,8 @@ TEST(InstalledTables, OptionsAndUpdateScheduleStartAsInstalled)
 
 TEST(InstalledTables, SellerAndBuyerDocumentListsArePdfFiles)
 {
-    for (const char* name :
-        { "DOCUMENTAZIONE/Documentazione da richiedere venditore.pdf", "DOCUMENTAZIONE/Documentazione da richiedere acquirente.pdf" }) {
+    for (const char* name : { "DOCUMENTAZIONE/Documentazione da richiedere venditore.pdf",
+             "DOCUMENTAZIONE/Documentazione da richiedere acquirente.pdf" }) {
         QFile file(kSystem + '/' + QString::fromUtf8(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(file.read(5) == "%PDF-") << name;
@@ -287,9 +304,12 @@ TEST(InstalledTables, BuildTreeMachineFilePointsAtTheStagedDefaults)
     EXPECT_EQ(machine.filePath(), QStringLiteral(ARDEVO_BINARY_DIR "/etc/xdg/Velmora/Ardevo.conf"));
     EXPECT_TRUE(machine.keyExists("Ardevo"));
     EXPECT_EQ(machine.readPath("Ardevo", "BinPath") + "/system", kSystem);
-    EXPECT_EQ(machine.readPath("Ardevo", "TempPath"), QStringLiteral("/home/anna/.cache/Velmora/Ardevo/Temp"));
-    EXPECT_EQ(machine.readPath("Ardevo", "SystemPath"), QStringLiteral("/home/anna/.local/share/Velmora/Ardevo/System"));
-    EXPECT_EQ(machine.readPath("Ardevo", "TestiPath"), QStringLiteral("/home/anna/.local/share/Velmora/Ardevo/Testi"));
+    EXPECT_EQ(
+        machine.readPath("Ardevo", "TempPath"), QStringLiteral("/home/anna/.cache/Velmora/Ardevo/Temp"));
+    EXPECT_EQ(machine.readPath("Ardevo", "SystemPath"),
+        QStringLiteral("/home/anna/.local/share/Velmora/Ardevo/System"));
+    EXPECT_EQ(machine.readPath("Ardevo", "TestiPath"),
+        QStringLiteral("/home/anna/.local/share/Velmora/Ardevo/Testi"));
     EXPECT_TRUE(machine.readPath("Ardevo", "DataPath").endsWith("/Ardevo"));
     EXPECT_FALSE(machine.readPath("Velmora", "CommonPath").isEmpty());
 }

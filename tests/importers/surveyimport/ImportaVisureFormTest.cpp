@@ -1,9 +1,9 @@
 #include "SurveyImportFixture.h"
 #include "SurveyPdfs.h"
-#include "importers/surveyxml/SurveyXml.h"
 #include "frame/core/Settaggi.h"
 #include "importers/ImportaVisure.h"
 #include "importers/core/SurveyRowModel.h"
+#include "importers/surveyxml/SurveyXml.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -51,10 +51,7 @@ protected:
         m_target.tables = &m_case.tables;
         m_target.propertyHandlers = [this](bool attached) { m_handlers.append(attached); };
     }
-    void TearDown() override
-    {
-        Settaggi::cSystemPath = m_savedSystemPath;
-    }
+    void TearDown() override { Settaggi::cSystemPath = m_savedSystemPath; }
 
     void writeSections()
     {
@@ -270,7 +267,8 @@ TEST_F(ImportaVisureForm, AnXmlSurveyIsReadIntoTheList)
     EXPECT_TRUE(m_boxes.shown().isEmpty());
     ASSERT_EQ(m_case.IMMOBILI.recordCount(), 1);
     m_case.IMMOBILI.first();
-    EXPECT_EQ(m_case.IMMOBILI.fieldByName(QStringLiteral("GRAFFATI"))->asString(), QStringLiteral("15\t22\t"));
+    EXPECT_EQ(
+        m_case.IMMOBILI.fieldByName(QStringLiteral("GRAFFATI"))->asString(), QStringLiteral("15\t22\t"));
 
     // Refused whole: the one message, no dialog, nothing inserted.
     write("<!DOCTYPE x>" + survey(group("F", "Z100", flat(identifier("15", "21", "2")))).mid(38));

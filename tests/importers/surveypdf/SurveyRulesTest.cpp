@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, SurveyRule,
             { "CATASTO=CF | COMUNE=SANGIORGIO | FOGLIO=5 | UBICAZIONE=[VIA ROMA 1]" } },
         RuleCase { "quotes_in_an_address_leave_no_backslash",
             kFabbricati
-                + QList<Run> { { 38, "1" }, { 116, "5" }, { 562, "VIA \"DEL CORSO\", 5;" }, { 562, "Piano \"T\";" } },
+                + QList<Run> { { 38, "1" }, { 116, "5" }, { 562, "VIA \"DEL CORSO\", 5;" },
+                    { 562, "Piano \"T\";" } },
             { "CATASTO=CF | COMUNE=SANGIORGIO | FOGLIO=5 | UBICAZIONE=[VIA DEL CORSO, 5 Piano T]" } },
         RuleCase { "address_pieces_are_joined_until_variazione",
             kFabbricati

@@ -128,7 +128,8 @@ TEST(SurveyTextTerms, FieldsAndValue)
     EXPECT_EQ(SurveyTextTerms::value(u"1.00,2.00,#000000,8.00,\"F\",\"x\",,"), QStringLiteral("x"));
     EXPECT_EQ(SurveyTextTerms::value(u""), QString());
     // A quote inside the text comes escaped; the escape goes with it.
-    const QString quoted = PdfPageText::formatLine({ 1, 2, 0, 8, QStringLiteral("F"), QStringLiteral("VIA \"DEL CORSO\"") });
+    const QString quoted
+        = PdfPageText::formatLine({ 1, 2, 0, 8, QStringLiteral("F"), QStringLiteral("VIA \"DEL CORSO\"") });
     EXPECT_EQ(SurveyTextTerms::value(quoted), QStringLiteral("VIA DEL CORSO"));
 }
 

@@ -1,13 +1,12 @@
+#include "platform/settings/SettingsStore.h"
+
+#include "support/ScopedEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
-
-#include "support/ScopedEnvironment.h"
-#include "platform/settings/SettingsStore.h"
 
 using settings::Access;
 using settings::Scope;
@@ -101,7 +100,8 @@ TEST_F(SettingsStoreTest, WritabilityOfTheMachineFileFollowsItsFolder)
     EXPECT_FALSE(settings::isMachineStoreWritable());
 }
 
-struct ExpandCase {
+struct ExpandCase
+{
     const char* name;
     const char* input;
     const char* expected;
@@ -117,7 +117,8 @@ TEST_P(ExpandVariablesTest, Expands)
     ScopedEnvironment env("HOME", "/home/anna");
     env.set("ARDEVO_TEST_USER", "anna");
     env.unset("ARDEVO_TEST_UNSET");
-    EXPECT_EQ(settings::expandVariables(QString::fromUtf8(GetParam().input)), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(settings::expandVariables(QString::fromUtf8(GetParam().input)),
+        QString::fromUtf8(GetParam().expected));
 }
 
 const ExpandCase kExpandCases[] = {

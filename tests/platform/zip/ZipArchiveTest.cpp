@@ -4,13 +4,13 @@
 #include "platform/zip/EntryName.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace zipfile;
@@ -89,8 +89,8 @@ const HostileCase kHostile[] = {
     { "dot_dot", [] { return rawzip::build({ plain("..") }); }, {} },
     { "control_character", [] { return rawzip::build({ plain("a\x01.txt") }); }, {} },
     { "nul_in_name", [] { return rawzip::build({ plain(QByteArray("a.txt\0/../../evil", 18)) }); }, {} },
-    { "nul_before_extension", [] { return rawzip::build({ plain(QByteArray("DATI.XML\0.pdf", 13)) }); }, {}, true,
-        "carattere di controllo nel nome \"DATI.XML\\x00.pdf\"" },
+    { "nul_before_extension", [] { return rawzip::build({ plain(QByteArray("DATI.XML\0.pdf", 13)) }); }, {},
+        true, "carattere di controllo nel nome \"DATI.XML\\x00.pdf\"" },
     { "symlink", [] { return rawzip::build({ rawzip::unixEntry("link", "/etc/passwd", S_IFLNK | 0777) }); },
         {} },
     { "character_device", [] { return rawzip::build({ rawzip::unixEntry("tty", "", S_IFCHR | 0666) }); },
@@ -141,10 +141,8 @@ const HostileCase kHostile[] = {
         },
         {}, false },
     { "inflates_beyond_ratio",
-        [] {
-            return rawzip::build({ plain("zeros", QByteArray(200000, '\0'), true) });
-        },
-        ratioLimits(), true, "rapporto di compressione non plausibile per \"zeros\"" },
+        [] { return rawzip::build({ plain("zeros", QByteArray(200000, '\0'), true) }); }, ratioLimits(), true,
+        "rapporto di compressione non plausibile per \"zeros\"" },
     { "too_many_entries",
         [] {
             return rawzip::build({ plain("1"), plain("2"), plain("3"), plain("4") });
@@ -543,7 +541,10 @@ class SystemErrors : public ::testing::TestWithParam<ErrnoCase>
 {
 };
 
-TEST_P(SystemErrors, AreItalian) { EXPECT_EQ(systemErrorText(GetParam().errnum), QString::fromUtf8(GetParam().text)); }
+TEST_P(SystemErrors, AreItalian)
+{
+    EXPECT_EQ(systemErrorText(GetParam().errnum), QString::fromUtf8(GetParam().text));
+}
 
 INSTANTIATE_TEST_SUITE_P(ZipArchive, SystemErrors, ::testing::ValuesIn(kErrnos),
     [](const auto& info) { return std::string(info.param.name); });

@@ -241,7 +241,8 @@ TEST_F(FascicoloAllegatiTest, WithoutCollectedAttachmentsThereAreNoOutlinesButTh
         SnapshotRows({ "IDUNICO", "STAMPAALLEGATI", "TIPOLOGIA", "DESCRIZIONE" })
             .add({ 7, false, "Altro", "Rogito di acquisto" })
             .rows());
-    m_snapshot.setTable(QStringLiteral("DOCFOTO"), SnapshotRows({ "IDUNICO", "STAMPAALLEGATI", "NOTE" }).rows());
+    m_snapshot.setTable(
+        QStringLiteral("DOCFOTO"), SnapshotRows({ "IDUNICO", "STAMPAALLEGATI", "NOTE" }).rows());
     ReportSession session;
     QString path;
     QString error;

@@ -41,8 +41,8 @@ protected:
                    .with(QStringLiteral("NCIVICO"), QStringLiteral("8"))
                    .with(QStringLiteral("NOTE"), QStringLiteral("Note della copertina."));
         // A minimal case: every analysis left out, so only the fixed chapters print.
-        for (const char* suffix : { "LEGALE", "IPOCATASTALE", "URBANISTICA", "STRUTTURALE", "IMPIANTI", "SICUREZZA",
-                 "AMBIENTALE", "MANUTENZIONE" })
+        for (const char* suffix : { "LEGALE", "IPOCATASTALE", "URBANISTICA", "STRUTTURALE", "IMPIANTI",
+                 "SICUREZZA", "AMBIENTALE", "MANUTENZIONE" })
             dati = dati.with(QStringLiteral("CHECKANALISI") + QLatin1String(suffix), 2);
         m_snapshot.setTable(QStringLiteral("DATI"), { dati });
     }
