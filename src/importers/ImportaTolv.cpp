@@ -5,6 +5,7 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "frame/core/WaitCursor.h"
+#include "importers/PropertyHandlersDetached.h"
 #include "importers/core/TolvListModel.h"
 #include "ui_ImportaTolv.h"
 
@@ -30,27 +31,6 @@ QString line(const char* label, const QString& value)
 {
     return QString::fromUtf8(label) + QStringLiteral(": ") + value;
 }
-
-class HandlersDetached
-{
-public:
-    explicit HandlersDetached(const std::function<void(bool)>& attach)
-        : m_attach(attach)
-    {
-        if (m_attach)
-            m_attach(false);
-    }
-    ~HandlersDetached()
-    {
-        if (m_attach)
-            m_attach(true);
-    }
-    HandlersDetached(const HandlersDetached&) = delete;
-    HandlersDetached& operator=(const HandlersDetached&) = delete;
-
-private:
-    const std::function<void(bool)>& m_attach;
-};
 
 } // namespace
 
@@ -100,7 +80,7 @@ void TImportaTolvForm::cxButtonOKClick()
             return;
         {
             WaitCursor cursor;
-            HandlersDetached detached(m_target.propertyHandlers);
+            PropertyHandlersDetached detached(m_target.propertyHandlers);
             m_result = InserisciTolv(m_content, *m_target.SOGGETTI, *m_target.IMMOBILI);
         }
         if (!m_result.error.isEmpty())

@@ -6,6 +6,7 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
 #include "frame/core/WaitCursor.h"
+#include "importers/PropertyHandlersDetached.h"
 #include "importers/core/CadastralSectionFile.h"
 #include "importers/core/SurveyCopy.h"
 #include "importers/core/SurveyPdfReader.h"
@@ -28,28 +29,6 @@ namespace {
 constexpr int kHelpContext = 380;
 
 const QString kCaptionXml = QStringLiteral("Importa dati da visura per soggetto (formato XML)");
-
-// The case window's property handlers, detached for the life of the object.
-class PropertyHandlersDetached
-{
-public:
-    explicit PropertyHandlersDetached(const std::function<void(bool)>& attach)
-        : m_attach(attach)
-    {
-        if (m_attach)
-            m_attach(false);
-    }
-    ~PropertyHandlersDetached()
-    {
-        if (m_attach)
-            m_attach(true);
-    }
-    PropertyHandlersDetached(const PropertyHandlersDetached&) = delete;
-    PropertyHandlersDetached& operator=(const PropertyHandlersDetached&) = delete;
-
-private:
-    const std::function<void(bool)>& m_attach;
-};
 
 } // namespace
 

@@ -4,14 +4,13 @@
 #include "frame/core/CaseSchema.h"
 #include "frame/core/RoutineFile.h"
 #include "frame/core/Settaggi.h"
+#include "frame/core/WaitCursor.h"
 #include "platform/zip/EntryName.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <cerrno>
 #include <cstring>
@@ -29,28 +28,6 @@ void setText(QString* target, const QString& text)
     if (target)
         *target = text;
 }
-
-/// The hourglass while an operation runs, when there is a screen to show it on.
-class BusyCursor
-{
-public:
-    BusyCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_active;
-};
 
 /// Shows the progress bar at 0 (or hides it) for the time of an operation; hidden afterwards.
 class ProgressScope
@@ -223,7 +200,7 @@ QString TRoutFileForm::Apri(
         return folder; // a new document: its files are created in the empty folder
 
     ProgressScope progress(m_progress, lProgressBar);
-    BusyCursor busy;
+    WaitCursor busy;
     QStringList created;
     if (!zipfile::extractArchive(cSourceFileName, folder, &created, &detail, m_limits, progress.callback())) {
         casefolder::removeWorkFolder(folder);
@@ -258,7 +235,7 @@ bool TRoutFileForm::Salva(const QString& cSourceDirName, const QString& cDestFil
     };
 
     ProgressScope progress(m_progress, true);
-    BusyCursor busy;
+    WaitCursor busy;
     removeSaveLeftovers(document);
 
     QDir dir(cSourceDirName);

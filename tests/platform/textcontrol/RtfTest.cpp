@@ -116,7 +116,7 @@ const ReaderCase kReaderCases[] = {
         "FieldResultKept", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}\par})", "link" },
     ReaderCase { "NonShapePictureSkipped", R"({\rtf1 a{\nonshppict{\pict\wmetafile8 0102}}b\par})", "ab" },
     ReaderCase { "BinarySkippedOutsidePicture", "{\\rtf1 a\\bin3 }}}b\\par}", "ab" },
-    ReaderCase { "EscapesAndSpecials", R"({\rtf1 \{x\}\\ \emdash\~\lquote q\rquote\tab t\line l\par})",
+    ReaderCase { "EscapesAndSymbols", R"({\rtf1 \{x\}\\ \emdash\~\lquote q\rquote\tab t\line l\par})",
         "{x}\\ — ‘q’\tt\nl" },
     ReaderCase { "ParagraphsAndPage", R"({\rtf1 one\par two\page three\par})", "one\ntwo\nthree" },
     ReaderCase { "ListTextKept", R"({\rtf1{\pntext 1.\tab}item\par})", "1.\titem" },
