@@ -5,7 +5,6 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/RoutineVarie.h"
 #include "frame/core/Settaggi.h"
-#include "frame/core/TextRoutines.h"
 #include "frame/core/WaitCursor.h"
 #include "platform/reportcanvas/ReportCanvas.h"
 #include "platform/spreadsheet/Workbook.h"
@@ -119,6 +118,22 @@ Workbook foglioBrogliaccio(const QVector<RigaBrogliaccio>& righe)
     const QColor black(Qt::black);
     const QColor white(Qt::white);
 
+    // One format per column for the value cells: 10 points, thin borders, vertically centred.
+    std::array<CellFormat, 13> formatiValori;
+    {
+        int column = 0;
+        for (const Colonna& c : kColonne) {
+            if (!*c.etichettaFoglio)
+                continue;
+            CellFormat& f = formatiValori[size_t(column++)];
+            f.font.sizePt = 10;
+            f.horizontal = c.allineamentoFoglio;
+            f.vertical = VerticalAlignment::Center;
+            f.borders = CellBorders { thin, thin, thin, thin, QColor() };
+            f.builtinNumberFormat = c.numero ? kThousandsTwoDecimals : 0;
+        }
+    }
+
     int r = 0;
     std::optional<QString> comuneIntestato;
     for (const RigaBrogliaccio& riga : righe) {
@@ -136,14 +151,23 @@ Workbook foglioBrogliaccio(const QVector<RigaBrogliaccio>& righe)
                         thin, thin, thin, false, 0, 0, none, false);
             r += 4;
         }
-        const std::array<QString, 14> testi = valori(riga, &Routine::NumeroInTesto);
+        // The values straight into their cells: numbers as numbers (blank for 0), the rest as text.
+        const std::array<QString, 14> testi = valori(riga, [](double) { return QString(); });
+        const double numeri[] = { riga.rendita, riga.valoreCatastale };
         int column = 0;
+        int numero = 0;
         for (size_t i = 0; i < kColonne.size(); ++i) {
-            const Colonna& c = kColonne[i];
-            if (*c.etichettaFoglio)
-                ScriviCellaFoglio(book, 0, testi[i], r, column, c.allineamentoFoglio, black, 10,
-                    FontStyle::Regular, white, c.numero ? kThousandsTwoDecimals : 0, thin, thin, thin, thin,
-                    false, 0, 0, none, false);
+            if (!*kColonne[i].etichettaFoglio)
+                continue;
+            Cell& cell = sheet.cell(r, column);
+            cell.format = formatiValori[size_t(column)];
+            if (!kColonne[i].numero) {
+                if (!testi[i].isEmpty())
+                    cell.value = testi[i];
+            } else if (const double value = numeri[numero++]; value != 0) {
+                cell.value = value;
+            }
+            ++column;
         }
         ++r;
     }

@@ -47,7 +47,8 @@ TEST_F(Composition, ThePropertyListCommandsPrintAndExportTheCasesProperties)
     EXPECT_EQ(m_shell.opened().last(), xls);
     const QMap<QString, QJsonObject> cells = readXlsCells(xls);
     EXPECT_EQ(cells[QStringLiteral("4,5")][QStringLiteral("value")].toString(), QStringLiteral("Via Roma 1"));
-    EXPECT_EQ(cells[QStringLiteral("6,0")][QStringLiteral("value")].toString(), QStringLiteral("COMUNE DI LECCO"));
+    EXPECT_EQ(
+        cells[QStringLiteral("6,0")][QStringLiteral("value")].toString(), QStringLiteral("COMUNE DI LECCO"));
     EXPECT_EQ(cells[QStringLiteral("9,5")][QStringLiteral("value")].toString(), QStringLiteral("Via Lago 2"));
     EXPECT_TRUE(m_boxes.shown().isEmpty());
 }
