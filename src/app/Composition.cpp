@@ -13,6 +13,7 @@
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
 #include "report/StampaRelazione.h"
+#include "report/core/StampaBrogliaccioImmobili.h"
 
 #include <QApplication>
 
@@ -44,6 +45,8 @@ CaseContext caseEntryPoints()
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
+    context.EseguiStampaBrogliaccioImmobili
+        = [](const ReportTarget& t) { EseguiStampaBrogliaccioImmobili(t.snapshot, t.nFormatoStampa); };
     context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
     context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
         MostraTabellaProfessionisti(parent, professionista);

@@ -558,8 +558,35 @@ void TPraticaForm::ActionInserisciArchivioProfessionistaExecute(QObject* Sender)
 
 // --- Actions whose subject comes later --------------------------------------------------------------
 
-void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+namespace {
+
+/// The property list of the case's properties in \a nFormatoStampa, a pending property edit
+/// posted first so that the list shows what the window shows.
+void stampaBrogliaccio(TPraticaForm& pratica, int nFormatoStampa)
+{
+    const CaseContext& context = pratica.context();
+    if (!context.EseguiStampaBrogliaccioImmobili) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    try {
+        pratica.ClientDataSetIMMOBILI->checkBrowseMode();
+    } catch (const dataset::DataSetError& e) {
+        MostraErrore(e.message());
+        return;
+    }
+    ReportTarget target;
+    target.parent = &pratica;
+    target.cArchivioPath = pratica.cArchivioPath;
+    target.nFormatoStampa = nFormatoStampa;
+    target.snapshot = CaseSnapshot::fromDataSets({ { u"IMMOBILI"_s, pratica.ClientDataSetIMMOBILI } });
+    context.EseguiStampaBrogliaccioImmobili(target);
+}
+
+} // namespace
+
+void TPraticaForm::ActionStampaBrogliaccioImmobiliExecute(QObject*) { stampaBrogliaccio(*this, 1); }
+void TPraticaForm::ActionEsportaBrogliaccioXLSExecute(QObject*) { stampaBrogliaccio(*this, 2); }
 void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);

@@ -64,6 +64,9 @@ struct CaseContext
     std::function<bool(const SurveyImportTarget& target, const QString& fileName)> importSurveyXml;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
+    /// Makes the property list of \a target's IMMOBILI in its format (1 PDF, 2 spreadsheet) and
+    /// opens it.
+    std::function<void(const ReportTarget& target)> EseguiStampaBrogliaccioImmobili;
     /// The technicians table for picking: the chosen technician is copied into \a professionista
     /// (the case's PROFESSIONISTA).
     std::function<void(QWidget* parent, dataset::DataSet* professionista)> MostraTabellaProfessionisti;

@@ -8,6 +8,7 @@
 #include "platform/reportcanvas/PdfPostProcessing.h"
 #include "platform/reportcanvas/ReportCanvas.h"
 #include "report/core/FascicoloAllegati.h"
+#include "report/core/IntestazioneStudio.h"
 #include "report/core/PagineRelazione.h"
 #include "report/core/RegistroAllegati.h"
 
@@ -15,25 +16,6 @@
 #include <QFileInfo>
 
 namespace {
-
-bool readLetterhead(const QString& systemPath, CaseSnapshot& letterhead, QString* error)
-{
-    const QString path = casefolder::findFileIgnoringCase(systemPath, QStringLiteral("INTESTAZIONE.CDS"));
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        *error = QStringLiteral("Impossibile trovare la tabella dell'intestazione %1")
-                     .arg(systemPath + QStringLiteral("/INTESTAZIONE.CDS"));
-        return false;
-    }
-    dataset::DataSet table;
-    try {
-        table.loadFromFile(path);
-    } catch (const dataset::DataSetError& e) {
-        *error = e.message();
-        return false;
-    }
-    letterhead = CaseSnapshot::fromDataSets({ { QStringLiteral("INTESTAZIONE"), &table } });
-    return true;
-}
 
 QString applicationName()
 {
@@ -62,10 +44,9 @@ bool CreaFascicoloPDF(
     };
     session.lDeletePageOne = false;
 
-    CaseSnapshot letterheadTable;
-    if (!readLetterhead(input.systemPath, letterheadTable, &err))
+    SnapshotRow letterhead;
+    if (!LeggiIntestazioneStudio(input.systemPath, letterhead, &err))
         return false;
-    const SnapshotRow letterhead = letterheadTable.record(QStringLiteral("INTESTAZIONE"));
 
     CaseSnapshot snapshot = *input.snapshot;
     // The register is rebuilt from the copy of the case for every report; an older one is never read.
