@@ -330,7 +330,8 @@ int buildForm(const QString& source, const QString& layout, const QString& targe
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        const QStringList words = line.left(bar < 0 ? line.size() : bar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words
+            = line.left(bar < 0 ? line.size() : bar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString text = bar < 0 ? QString() : line.mid(bar + 1).trimmed();
         QList<double> numbers;
         for (qsizetype i = 1; i < words.size(); ++i) {
