@@ -23,6 +23,7 @@ struct FormField
     int flags = 0;
     int quadding = 0;
     QRectF rect; ///< left, bottom, width, height in points
+    bool appearance = false; ///< the widget has a normal appearance stream of its own
 };
 
 inline QString jsonText(const QJsonValue& v)
@@ -49,12 +50,12 @@ inline QList<FormField> formFieldDetails(const QString& path)
         f.quadding = o.value(QStringLiteral("quadding")).toInt();
         const QString ref
             = o.value(QStringLiteral("annotation")).toObject().value(QStringLiteral("object")).toString();
-        const QJsonArray r = objects.value(QStringLiteral("obj:") + ref)
-                                 .toObject()
-                                 .value(QStringLiteral("value"))
-                                 .toObject()
-                                 .value(QStringLiteral("/Rect"))
-                                 .toArray();
+        const QJsonObject widget = objects.value(QStringLiteral("obj:") + ref)
+                                       .toObject()
+                                       .value(QStringLiteral("value"))
+                                       .toObject();
+        const QJsonArray r = widget.value(QStringLiteral("/Rect")).toArray();
+        f.appearance = widget.value(QStringLiteral("/AP")).toObject().contains(QStringLiteral("/N"));
         if (r.size() == 4)
             f.rect = QRectF(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble() - r.at(0).toDouble(),
                 r.at(3).toDouble() - r.at(1).toDouble());
@@ -70,6 +71,14 @@ inline bool needAppearances(const QString& path)
         .toObject()
         .value(QStringLiteral("needappearances"))
         .toBool();
+}
+
+/// Whether `qpdf --check` finds \a path a sound PDF (no errors, no warnings).
+inline bool qpdfCheck(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 /// `pdftotext -layout` of page \a page (from 1); empty when it failed.

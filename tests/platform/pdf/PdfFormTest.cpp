@@ -89,7 +89,10 @@ TEST_F(PdfFormTest, FieldsCarryNameValuePlaceAndAlignmentAndShowTheirValues)
     EXPECT_EQ(fields[2].page, 2);
     EXPECT_EQ(fields[2].quadding, 2);
     EXPECT_EQ(fields[3].quadding, 0);
+    for (const testpdfs::FormField& f : fields)
+        EXPECT_TRUE(f.appearance) << f.name.toStdString();
     EXPECT_FALSE(testpdfs::needAppearances(out));
+    EXPECT_TRUE(testpdfs::qpdfCheck(out));
 
     // The appearance streams make the values part of what every reader shows.
     EXPECT_TRUE(testpdfs::pdfText(out, 1).contains(QLatin1String("ROSSI MARIO")));

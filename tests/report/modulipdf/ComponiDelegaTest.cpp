@@ -1,5 +1,4 @@
 #include "DelegaFixture.h"
-
 #include "frame/core/TextRoutines.h"
 #include "report/core/MethodsStampe.h"
 #include "support/ScriptedSeams.h"
@@ -44,8 +43,10 @@ protected:
     {
         dataset::DataSet table;
         QList<dataset::FieldDef> fields { { QStringLiteral("RIGA"), dataset::FieldType::Float, 0 },
-            { QStringLiteral("COLONNA"), dataset::FieldType::Float, 0 }, dataset::wideString(QStringLiteral("GIUSTIFICA"), 10),
-            { QStringLiteral("DIM"), dataset::FieldType::Float, 0 }, dataset::integer(QStringLiteral("FONTSIZE")) };
+            { QStringLiteral("COLONNA"), dataset::FieldType::Float, 0 },
+            dataset::wideString(QStringLiteral("GIUSTIFICA"), 10),
+            { QStringLiteral("DIM"), dataset::FieldType::Float, 0 },
+            dataset::integer(QStringLiteral("FONTSIZE")) };
         if (withStringa)
             fields << dataset::wideString(QStringLiteral("STRINGA"), 200);
         table.setFieldDefs(fields);
@@ -69,14 +70,16 @@ protected:
 
     void writeForm(const char* kind = "plain", int pages = 1) const
     {
-        ASSERT_TRUE(testpdfs::make(testo("Delega per l'accesso alle planimetrie.pdf"), QLatin1String(kind), pages,
-            QStringLiteral("Delega")));
+        ASSERT_TRUE(testpdfs::make(testo("Delega per l'accesso alle planimetrie.pdf"), QLatin1String(kind),
+            pages, QStringLiteral("Delega")));
     }
 
     void copyInstalled() const
     {
-        for (const char* name : { "Delega per l'accesso alle planimetrie.pdf", "DELEGA PER L'ACCESSO ALLE PLANIMETRIE.CDS" })
-            ASSERT_TRUE(QFile::copy(kInstalled + QLatin1Char('/') + QString::fromUtf8(name), testo(name))) << name;
+        for (const char* name :
+            { "Delega per l'accesso alle planimetrie.pdf", "DELEGA PER L'ACCESSO ALLE PLANIMETRIE.CDS" })
+            ASSERT_TRUE(QFile::copy(kInstalled + QLatin1Char('/') + QString::fromUtf8(name), testo(name)))
+                << name;
     }
 
     qint64 m_rossi = 0;
@@ -88,9 +91,11 @@ TEST_F(ComponiDelegaTest, TheInstalledFormGetsItsSeventyNineFieldsOnTheirPlacesA
     copyInstalled();
     QString error;
     QString written;
-    ASSERT_TRUE(ComponiDelegaPlanimetrie(input(), m_rossi, kPrintDate, &error, &written)) << error.toStdString();
+    ASSERT_TRUE(ComponiDelegaPlanimetrie(input(), m_rossi, kPrintDate, &error, &written))
+        << error.toStdString();
     EXPECT_EQ(written, output());
     EXPECT_EQ(m_shell.opened(), QStringList { output() });
+    EXPECT_TRUE(testpdfs::qpdfCheck(output()));
 
     const QList<testpdfs::FormField> fields = testpdfs::formFieldDetails(output());
     ASSERT_EQ(fields.size(), kRigheDelegaPlanimetrie);
@@ -102,7 +107,8 @@ TEST_F(ComponiDelegaTest, TheInstalledFormGetsItsSeventyNineFieldsOnTheirPlacesA
         EXPECT_EQ(fields[i].flags, 0) << "editable";
     }
     // Row 1 of the layout: RIGA 50, COLONNA 55, DIM 135; measured from the top of the page.
-    const double pageHeight = testpdfs::pdfInfo(output(), QStringLiteral("Page size")).section(QLatin1Char(' '), 2, 2).toDouble();
+    const double pageHeight
+        = testpdfs::pdfInfo(output(), QStringLiteral("Page size")).section(QLatin1Char(' '), 2, 2).toDouble();
     ASSERT_NEAR(pageHeight, 297 * kPt, 1);
     EXPECT_NEAR(fields[0].rect.left(), 55 * kPt, 0.01);
     EXPECT_NEAR(fields[0].rect.bottom(), pageHeight - 48 * kPt, 0.01);
@@ -178,14 +184,16 @@ TEST_F(ComponiDelegaTest, RowsAreFilledInLineAndColumnOrderAndRowsBeyondKeepThei
 TEST_F(ComponiDelegaTest, AShortLayoutEndsWithThePlaceAndDateOnItsLastRow)
 {
     writeForm();
-    writeLayout({ { 20, 20, 80, "SINISTRA", "" }, { 30, 20, 80, "CENTRO", "" }, { 40, 20, 80, "DESTRA", "" } });
+    writeLayout(
+        { { 20, 20, 80, "SINISTRA", "" }, { 30, 20, 80, "CENTRO", "" }, { 40, 20, 80, "DESTRA", "" } });
     ASSERT_TRUE(ComponiDelegaPlanimetrie(input(), m_rossi, kPrintDate, nullptr));
     const QList<testpdfs::FormField> fields = testpdfs::formFieldDetails(output());
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[0].value, "ROSSI MARIO");
     EXPECT_EQ(fields[1].value, "FORLÌ");
     EXPECT_EQ(fields[2].value, "BERGAMO, 05/03/2021");
-    EXPECT_EQ((QList<int> { fields[0].quadding, fields[1].quadding, fields[2].quadding }), (QList<int> { 0, 1, 2 }));
+    EXPECT_EQ((QList<int> { fields[0].quadding, fields[1].quadding, fields[2].quadding }),
+        (QList<int> { 0, 1, 2 }));
 }
 
 TEST_F(ComponiDelegaTest, WithoutASubjectTheTechnicianStillGoesOnItsOwnRow)
@@ -242,14 +250,15 @@ TEST_P(ComponiDelegaRefusalTest, GivesAMessageAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ComponiDelegaRefusalTest,
-    ::testing::Values(
-        Refusal { "missing_layout", [](ComponiDelegaTest& t) { static_cast<ComponiDelegaRefusalTest&>(t).writeForm(); },
-            "tabella delle posizioni" },
+    ::testing::Values(Refusal { "missing_layout",
+                          [](ComponiDelegaTest& t) { static_cast<ComponiDelegaRefusalTest&>(t).writeForm(); },
+                          "tabella delle posizioni" },
         Refusal { "layout_not_a_table",
             [](ComponiDelegaTest& t) {
                 auto& r = static_cast<ComponiDelegaRefusalTest&>(t);
                 r.writeForm();
-                writeFile(r.testo("DELEGA PER L'ACCESSO ALLE PLANIMETRIE.CDS"), "<?xml version=\"1.0\"?><DATAPACKET");
+                writeFile(r.testo("DELEGA PER L'ACCESSO ALLE PLANIMETRIE.CDS"),
+                    "<?xml version=\"1.0\"?><DATAPACKET");
             },
             "tabella delle posizioni" },
         Refusal { "empty_layout",
@@ -274,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ComponiDelegaRefusalTest,
             },
             "STRINGA" },
         Refusal { "missing_form",
-            [](ComponiDelegaTest& t) { static_cast<ComponiDelegaRefusalTest&>(t).writeLayout({ { 20, 20, 80, "", "" } }); },
+            [](ComponiDelegaTest& t) {
+                static_cast<ComponiDelegaRefusalTest&>(t).writeLayout({ { 20, 20, 80, "", "" } });
+            },
             "non esiste" },
         Refusal { "form_with_password",
             [](ComponiDelegaTest& t) {
@@ -287,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ComponiDelegaRefusalTest,
             [](ComponiDelegaTest& t) {
                 auto& r = static_cast<ComponiDelegaRefusalTest&>(t);
                 r.writeLayout({ { 20, 20, 80, "", "" } });
-                writeFile(r.testo("Delega per l'accesso alle planimetrie.pdf"), "%PDF-1.4\n1 0 obj <<>>\n%%EOF\n");
+                writeFile(
+                    r.testo("Delega per l'accesso alle planimetrie.pdf"), "%PDF-1.4\n1 0 obj <<>>\n%%EOF\n");
             },
             "danneggiato" }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -308,7 +320,8 @@ TEST_F(ComponiDelegaTest, FieldsRepeatOnEveryPageAskedForAndNumberOnAcrossPages)
     out.apri = false;
     QString error;
     QString written;
-    ASSERT_TRUE(CompilaModelloPDF(layout, testo("Delega per l'accesso alle planimetrie.pdf"), out, &error, &written))
+    ASSERT_TRUE(
+        CompilaModelloPDF(layout, testo("Delega per l'accesso alle planimetrie.pdf"), out, &error, &written))
         << error.toStdString();
     EXPECT_EQ(written, m_temp.filePath(QStringLiteral("TEMPPDF/PROVA_3.PDF")));
     EXPECT_EQ(written, percorsoModelloCompilato(out));
@@ -316,7 +329,8 @@ TEST_F(ComponiDelegaTest, FieldsRepeatOnEveryPageAskedForAndNumberOnAcrossPages)
     ASSERT_EQ(fields.size(), 4);
     EXPECT_EQ((QStringList { fields[0].name, fields[1].name, fields[2].name, fields[3].name }),
         (QStringList { "CAMPO1_3", "CAMPO2_3", "CAMPO3_3", "CAMPO4_3" }));
-    EXPECT_EQ((QList<int> { fields[0].page, fields[1].page, fields[2].page, fields[3].page }), (QList<int> { 1, 1, 2, 2 }));
+    EXPECT_EQ((QList<int> { fields[0].page, fields[1].page, fields[2].page, fields[3].page }),
+        (QList<int> { 1, 1, 2, 2 }));
     EXPECT_EQ(fields[2].value, "UNO");
     EXPECT_EQ(fields[3].flags, 1) << "read-only";
     EXPECT_TRUE(m_shell.opened().isEmpty());

@@ -20,7 +20,6 @@ public:
     using Values = QList<std::pair<const char*, QVariant>>;
 
 protected:
-
     void SetUp() override
     {
         ASSERT_TRUE(m_testi.isValid() && m_temp.isValid());

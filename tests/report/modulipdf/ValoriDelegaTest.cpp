@@ -12,7 +12,8 @@ QMap<int, QString> commonRows()
 {
     QMap<int, QString> rows { { 49, "VERDI LUCA" }, { 50, "CARTA D'IDENTITÀ" }, { 51, "CA123" },
         { 52, "02/01/2020" }, { 53, "COMUNE DI BERGAMO" }, { 54, "CANTÙ" }, { 55, "A" }, { 56, "12" },
-        { 57, "345" }, { 58, "6" }, { 59, "CANTÙ" }, { 61, "7" }, { 62, "89" }, { 79, "BERGAMO, 05/03/2021" } };
+        { 57, "345" }, { 58, "6" }, { 59, "CANTÙ" }, { 61, "7" }, { 62, "89" },
+        { 79, "BERGAMO, 05/03/2021" } };
     return rows;
 }
 
@@ -48,7 +49,8 @@ const SubjectCase kSubjects[] = {
             { "LSEDELEG", "Lecco" }, { "PIVA", "01234567890" } },
         QMap<int, QString> { { 1, "ROSSI MARIO" }, { 2, "FORLÌ" }, { 3, "01/01/1980" }, { 4, "COMO" },
             { 5, "CO" }, { 6, "VIA MILANO N. 8/B" }, { 23, "031 1234" }, { 24, "MARIO@EXAMPLE.IT" },
-            { 25, "PASSAPORTO" }, { 26, "YA1" }, { 27, "QUESTURA DI COMO" }, { 28, "06/05/2019" } } + characters(7, "RSSMRA80A01D704X") },
+            { 25, "PASSAPORTO" }, { 26, "YA1" }, { 27, "QUESTURA DI COMO" }, { 28, "06/05/2019" } }
+            + characters(7, "RSSMRA80A01D704X") },
     { "natural_person_without_house_number_or_first_name",
         { { "NATURA", "PERSONA FISICA" }, { "COGNOME-RAGSOC", " Bianchi " }, { "IDIRES", "Piazza Duomo" },
             { "CODFIS", "12345678901" } },
@@ -58,11 +60,14 @@ const SubjectCase kSubjects[] = {
             { "LSEDELEG", "Lecco" }, { "ISEDELEG", "Corso Promessi Sposi" }, { "NCIVICOSEDELEG", "3" },
             { "PIVA", "01234567890" }, { "CODFIS", "98765432109" }, { "LDIRES", "Como" } },
         QMap<int, QString> { { 29, "RAPPRESENTANTE LEGALE" }, { 30, "EDIL PIÙ S.R.L." }, { 31, "LECCO" },
-            { 32, "CORSO PROMESSI SPOSI N. 3" } } + characters(33, "01234567890") },
+            { 32, "CORSO PROMESSI SPOSI N. 3" } }
+            + characters(33, "01234567890") },
     { "legal_person_with_tax_code_only",
         { { "NATURA", "CONDOMINIO" }, { "COGNOME-RAGSOC", "Condominio Aurora" }, { "ISEDELEG", "Via Roma" },
             { "CODFIS", "80012345678" } },
-        QMap<int, QString> { { 29, "RAPPRESENTANTE LEGALE" }, { 30, "CONDOMINIO AURORA" }, { 32, "VIA ROMA" } } + characters(33, "80012345678") },
+        QMap<int, QString> {
+            { 29, "RAPPRESENTANTE LEGALE" }, { 30, "CONDOMINIO AURORA" }, { 32, "VIA ROMA" } }
+            + characters(33, "80012345678") },
 };
 
 class ValoriDelegaTest : public DelegaFixture, public ::testing::WithParamInterface<SubjectCase>
@@ -87,13 +92,14 @@ TEST_P(ValoriDelegaTest, FillsTheSubjectRowsOfItsKindAndLeavesTheOthersEmpty)
     EXPECT_EQ(m_immobili->recNo(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Subjects, ValoriDelegaTest, ::testing::ValuesIn(kSubjects), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Subjects, ValoriDelegaTest, ::testing::ValuesIn(kSubjects),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DelegaFixture, WithoutTheSubjectTheRowsOfTheSubjectAreLeftAsTheyAre)
 {
     const qint64 id = add(*m_soggetti, { { "NATURA", "PERSONA FISICA" }, { "COGNOME-RAGSOC", "Rossi" } });
-    for (const std::optional<qint64>& subject : { std::optional<qint64>(), std::optional<qint64>(id + 100) }) {
+    for (const std::optional<qint64>& subject :
+        { std::optional<qint64>(), std::optional<qint64>(id + 100) }) {
         const QList<std::optional<QString>> values = ValoriDelegaPlanimetrie(input(), subject, kPrintDate);
         ASSERT_EQ(values.size(), kRigheDelegaPlanimetrie);
         for (int row = 1; row <= 48; ++row)
