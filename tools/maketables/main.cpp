@@ -256,6 +256,16 @@ QString htmlOf(const QString& text)
     return html + QStringLiteral("</body></html>");
 }
 
+// An A4 document in \a writer with the given margins (millimetres) and resolution.
+void setUpA4(QPdfWriter& writer, double margin, int resolution, const QString& source)
+{
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
+    writer.setResolution(resolution);
+    writer.setTitle(QFileInfo(source).completeBaseName());
+    writer.setCreator(QStringLiteral("Ardevo"));
+}
+
 int buildPdf(const QString& source, const QString& target)
 {
     QFile file(source);
@@ -264,11 +274,7 @@ int buildPdf(const QString& source, const QString& target)
     const QString text = QString::fromUtf8(file.readAll());
     QDir().mkpath(QFileInfo(target).absolutePath());
     QPdfWriter writer(target);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    writer.setResolution(300);
-    writer.setTitle(QFileInfo(source).completeBaseName());
-    writer.setCreator(QStringLiteral("Ardevo"));
+    setUpA4(writer, 20, 300, source);
     QTextDocument document;
     document.setHtml(htmlOf(text));
     QFont font(QStringLiteral("Liberation Sans"));
@@ -278,25 +284,125 @@ int buildPdf(const QString& source, const QString& target)
     return 0;
 }
 
+double mmToDots(double mm, const QPdfWriter& writer) { return mm * writer.resolution() / 25.4; }
+
+// A form text holds one drawing command per line (millimetres from the top-left corner of an
+// A4 page; font sizes in points); blank lines and lines starting with ";" are skipped:
+//   T <y> <x> <size> <style> | <text>           one line of text, its baseline at y
+//   P <y> <x> <width> <size> <style> | <text>   a paragraph wrapped to width, its top at y
+//   L <x1> <y1> <x2> <y2>                       a thin line
+// <style> is "-" or letters: "b" bold, "c" centred on x, "r" ending at x.
+// The layout table's rows (RIGA, COLONNA, DIM) are the places where a filled form puts its
+// values, each from 2 mm above RIGA to 3 mm below it: each gets a line 3 mm below RIGA, or a box
+// over the whole place when it is at most 8 mm wide.
+int buildForm(const QString& source, const QString& layout, const QString& target)
+{
+    QFile file(source);
+    QFile layoutFile(layout);
+    if (!file.open(QIODevice::ReadOnly) || !layoutFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read ") + source + QStringLiteral(" or ") + layout), 1;
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(layoutFile.readAll()));
+    if (rows.isEmpty())
+        return fail(layout + QStringLiteral(": no header")), 1;
+    const auto column = [&rows](const char* name) {
+        for (qsizetype i = 0; i < rows.first().size(); ++i) {
+            if (rows.first().at(i).section(QLatin1Char(':'), 0, 0) == QLatin1String(name))
+                return int(i);
+        }
+        return -1;
+    };
+    const int riga = column("RIGA");
+    const int colonna = column("COLONNA");
+    const int dim = column("DIM");
+    if (riga < 0 || colonna < 0 || dim < 0)
+        return fail(layout + QStringLiteral(": RIGA, COLONNA and DIM needed")), 1;
+
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QPdfWriter writer(target);
+    setUpA4(writer, 0, 720, source);
+    QPainter painter(&writer);
+    const auto dots = [&writer](double mm) { return mmToDots(mm, writer); };
+    painter.setPen(QPen(Qt::black, dots(0.2)));
+
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines.at(n).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype bar = line.indexOf(QLatin1Char('|'));
+        const QStringList words
+            = line.left(bar < 0 ? line.size() : bar).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString text = bar < 0 ? QString() : line.mid(bar + 1).trimmed();
+        QList<double> numbers;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            bool ok = false;
+            const double v = QLocale::c().toDouble(words.at(i), &ok);
+            if (ok)
+                numbers << v;
+        }
+        const QString command = words.value(0);
+        const QString style = words.value(words.size() - 1);
+        const auto font = [&](double size) {
+            QFont f(QStringLiteral("Liberation Sans"));
+            f.setPointSizeF(size);
+            f.setBold(style.contains(QLatin1Char('b')));
+            painter.setFont(f);
+        };
+        if (command == QLatin1String("T") && numbers.size() == 3 && bar >= 0) {
+            font(numbers.at(2));
+            const double width = painter.fontMetrics().horizontalAdvance(text);
+            double x = dots(numbers.at(1));
+            if (style.contains(QLatin1Char('c')))
+                x -= width / 2;
+            else if (style.contains(QLatin1Char('r')))
+                x -= width;
+            painter.drawText(QPointF(x, dots(numbers.at(0))), text);
+        } else if (command == QLatin1String("P") && numbers.size() == 4 && bar >= 0) {
+            font(numbers.at(3));
+            const QRectF box(dots(numbers.at(1)), dots(numbers.at(0)), dots(numbers.at(2)), dots(100));
+            painter.drawText(box, Qt::TextWordWrap | Qt::AlignJustify | Qt::AlignTop, text);
+        } else if (command == QLatin1String("L") && numbers.size() == 4) {
+            painter.drawLine(QPointF(dots(numbers.at(0)), dots(numbers.at(1))),
+                QPointF(dots(numbers.at(2)), dots(numbers.at(3))));
+        } else {
+            return fail(source + QStringLiteral(": line %1 not understood").arg(n + 1)), 1;
+        }
+    }
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const double y = QLocale::c().toDouble(rows.at(r).value(riga));
+        const double x = QLocale::c().toDouble(rows.at(r).value(colonna));
+        const double w = QLocale::c().toDouble(rows.at(r).value(dim));
+        if (w <= 8)
+            painter.drawRect(QRectF(dots(x), dots(y - 2), dots(w), dots(5)));
+        else
+            painter.drawLine(QPointF(dots(x), dots(y + 3)), QPointF(dots(x + w), dots(y + 3)));
+    }
+    return painter.end() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(
-            stderr, "usage: maketables tables <sources> <output> | maketables pdf <text> <output.pdf>\n");
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc != (mode == QLatin1String("form") ? 5 : 4)) {
+        std::fprintf(stderr,
+            "usage: maketables tables <sources> <output> | maketables pdf <text> <output.pdf>\n"
+            "       maketables form <form text> <layout.csv> <output.pdf>\n");
         return 2;
     }
-    const QString mode = QString::fromLocal8Bit(argv[1]);
     if (mode == QLatin1String("tables")) {
         QCoreApplication app(argc, argv);
         return buildTables(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
-    if (mode == QLatin1String("pdf")) {
+    if (mode == QLatin1String("pdf") || mode == QLatin1String("form")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        return buildPdf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        if (mode == QLatin1String("pdf"))
+            return buildPdf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return buildForm(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+            QString::fromLocal8Bit(argv[4]));
     }
     return fail(QStringLiteral("unknown mode ") + mode), 2;
 }

@@ -1,11 +1,11 @@
 #include "PdfBundle.h"
 
 #include "PopplerGlobals.h"
+#include "QpdfSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRectF>
-#include <QSaveFile>
 #include <QThread>
 #include <QVector>
 #include <algorithm>
@@ -283,15 +283,8 @@ void PdfBundle::setPageModeUseOutlines()
 
 void PdfBundle::setInfo(const QString& key, const QString& value)
 {
-    if (!d->pdf)
-        return;
-    QPDFObjectHandle trailer = d->pdf->getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = d->pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    info.replaceKey(("/" + key).toStdString(), unicode(value));
+    if (d->pdf)
+        qpdfsupport::setInfo(*d->pdf, key, value);
 }
 
 bool PdfBundle::pageTexts(QStringList* texts, QString* error) const
@@ -344,13 +337,5 @@ QByteArray PdfBundle::toPdf(QString* error) const
 bool PdfBundle::save(const QString& path, QString* error) const
 {
     const QByteArray bytes = toPdf(error);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return !bytes.isEmpty() && qpdfsupport::saveAtomically(path, bytes, error);
 }

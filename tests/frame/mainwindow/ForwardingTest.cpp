@@ -94,6 +94,8 @@ TEST_F(ForwardingRules, BaseTextItemsComposeTheirFileAndOtherFilesNothing)
     form().AggiungiMenu(form().menuComposizioneDocumentiIntegrativi(), testi, "RTF", "PDF");
     for (QAction* item : form().menuComposizioneDocumentiIntegrativi()->actions())
         item->trigger();
+    pratica->calls.removeIf(
+        [](const RecordingCaseWindow::Call& call) { return isInstalledBaseText(call.file); });
     EXPECT_EQ(pratica->calls,
         (QList<RecordingCaseWindow::Call> { { 27, testi + "/Delega.PDF" }, { 27, testi + "/Lettera.rtf" } }));
 

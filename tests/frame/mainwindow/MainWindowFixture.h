@@ -95,6 +95,13 @@ protected:
         Settaggi::FormatSettings = m_savedFormat;
     }
 
+    /// Whether \a path names one of the installed default base texts, which the program copies
+    /// into the user's base-text folder when it starts.
+    static bool isInstalledBaseText(const QString& path)
+    {
+        return QFileInfo::exists(ARDEVO_BINARY_DIR "/share/ardevo/testi/" + QFileInfo(path).fileName());
+    }
+
     static void resetGlobals()
     {
         using namespace Settaggi;

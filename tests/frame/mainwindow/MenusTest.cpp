@@ -92,6 +92,7 @@ TEST_F(Menus, MenuBarHoldsEveryItemWithItsTextGroupAndShortcut)
         "  Stampa relazione di Due Diligence ...",
         "  Componi relazione di Due Diligence ...",
         "  Composizione documenti integrativi",
+        "    Delega per l'accesso alle planimetrie",
         "  Stampa brogliaccio immobili ",
         "  Esporta brogliaccio immobili (formato XLS)",
         "Strumenti",
@@ -134,7 +135,7 @@ TEST_F(Menus, MenuBarHoldsEveryItemWithItsTextGroupAndShortcut)
         "  ---",
         "  Informazioni sul programma ...",
     };
-    // The installed defaults hold two surface schemes and no base texts.
+    // The installed defaults hold two surface schemes and, among the base texts, the delegation form.
     const QStringList got = menuDump(form());
     EXPECT_EQ(got, expected) << got.join('\n').toStdString();
 }
@@ -215,6 +216,8 @@ TEST_F(Menus, FileDrivenSubmenusListTheirFoldersSortedIgnoringCase)
     QStringList composizione;
     QStringList paths;
     for (QAction* a : form().menuComposizioneDocumentiIntegrativi()->actions()) {
+        if (isInstalledBaseText(a->property("descrizione").toString()))
+            continue;
         composizione << a->text();
         paths << a->property("descrizione").toString();
     }
@@ -230,7 +233,10 @@ TEST_F(Menus, FileDrivenSubmenusListTheirFoldersSortedIgnoringCase)
     // Rebuilt on demand from the folder as it is now.
     QFile::remove(testi + "/Nota.rtf");
     form().AggiungiMenu(form().menuComposizioneDocumentiIntegrativi(), testi, "RTF", "PDF");
-    EXPECT_EQ(form().menuComposizioneDocumentiIntegrativi()->actions().size(), 2);
+    const QList<QAction*> rebuilt = form().menuComposizioneDocumentiIntegrativi()->actions();
+    EXPECT_EQ(std::count_if(rebuilt.begin(), rebuilt.end(),
+                  [](QAction* a) { return !isInstalledBaseText(a->property("descrizione").toString()); }),
+        2);
 }
 
 TEST_F(Menus, BaseTextItemsOpenTheEditorAndSchemeItemsTheirTable)
