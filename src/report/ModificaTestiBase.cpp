@@ -141,27 +141,31 @@ void TModificaTestiBaseForm::buildPopupMenu()
         &TModificaTestiBaseForm::showPopupMenu);
 }
 
-void TModificaTestiBaseForm::showPopupMenu(const QPoint& position)
+std::unique_ptr<QMenu> TModificaTestiBaseForm::popupMenuAt(const QPoint& position)
 {
     QTextEdit* editor = ui->cxDBRichEditTESTO;
-    QMenu menu;
-    // A misspelt word under the mouse gets its corrections above the edit commands.
+    auto menu = std::make_unique<QMenu>(this);
     const QTextCursor word = m_highlighter ? wordAt(editor->cursorForPosition(position)) : QTextCursor();
     if (m_checker && word.hasSelection() && !spelling::isCorrect(*m_checker, word.selectedText())) {
         const QStringList corrections = m_checker->suggestions(word.selectedText());
         for (const QString& correction : corrections) {
-            QAction* action = menu.addAction(correction);
+            QAction* action = menu->addAction(correction);
             connect(action, &QAction::triggered, this, [word, correction] {
                 QTextCursor replace = word;
                 replace.insertText(correction);
             });
         }
         if (corrections.isEmpty())
-            menu.addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
-        menu.addSeparator();
+            menu->addAction(QStringLiteral("(nessun suggerimento)"))->setEnabled(false);
+        menu->addSeparator();
     }
-    menu.addActions(m_popupRichEdit->actions());
-    menu.exec(editor->viewport()->mapToGlobal(position));
+    menu->addActions(m_popupRichEdit->actions());
+    return menu;
+}
+
+void TModificaTestiBaseForm::showPopupMenu(const QPoint& position)
+{
+    popupMenuAt(position)->exec(ui->cxDBRichEditTESTO->viewport()->mapToGlobal(position));
 }
 
 bool TModificaTestiBaseForm::FormShow()

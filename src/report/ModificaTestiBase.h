@@ -53,6 +53,10 @@ public:
     QMenu* PopupMenuRICHEDIT() const { return m_popupRichEdit; }
     QMenu* PopupMenuCOLORI() const { return m_popupColori; }
     QMenu* dxRibbonPopupMenuVARIABILI() const { return m_popupVariabili; }
+    /// The popup menu for a right click at \a position of the editor's viewport: the edit
+    /// commands, preceded, when a misspelt word lies there, by its corrections (choosing one
+    /// replaces the word).
+    std::unique_ptr<QMenu> popupMenuAt(const QPoint& position);
     /// True while the editor has live spelling.
     bool hasLiveSpelling() const { return m_highlighter != nullptr; }
 

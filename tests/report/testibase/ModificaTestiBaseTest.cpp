@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -226,6 +227,26 @@ TEST_F(BaseTextEditor, popupMenuHasTheEditCommandsInOrder)
     EXPECT_EQ(editor()->textCursor().selectionEnd(), editor()->document()->characterCount() - 1);
 }
 
+TEST_F(BaseTextEditor, editKeysWorkInTheEditorOnce)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    editor()->setFocus();
+    select(QStringLiteral("Il tecnico"));
+    QApplication::clipboard()->setText(QStringLiteral("Il perito"));
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editor()->toPlainText().endsWith(QStringLiteral("Il perito")));
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor()->textCursor().selectedText().size(), editor()->document()->characterCount() - 1);
+    // One undo step for one Ctrl+Z, although the popup item has the same keys.
+    const QString pasted = editor()->toPlainText();
+    editor()->moveCursor(QTextCursor::Start);
+    editor()->insertPlainText(QStringLiteral("!"));
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor()->toPlainText(), pasted);
+}
+
 TEST_F(BaseTextEditor, pasteAsTextDropsTheFormatsAndLeavesPlainTextOnTheClipboard)
 {
     auto* mime = new QMimeData;
@@ -289,6 +310,35 @@ TEST_F(BaseTextSpelling, liveSpellingAcceptsElisionsAndStaysOutOfTheSavedText)
     const QByteArray saved = read(form.cFileName);
     EXPECT_FALSE(saved.contains("\\ulwave"));
     EXPECT_FALSE(saved.contains("\\ul "));
+}
+
+TEST_F(BaseTextSpelling, theRightClickOnAMisspeltWordOffersItsCorrections)
+{
+    write(testo(QStringLiteral("Prova.RTF")), "{\\rtf1\\ansi La caza e il giardino\\par}");
+    TModificaTestiBaseForm form(m_checker.get());
+    form.cFileName = testo(QStringLiteral("Prova.RTF"));
+    ASSERT_TRUE(form.FormShow());
+    form.resize(600, 400);
+    form.show();
+    QTextEdit* editor = form.cxDBRichEditTESTO();
+    QTextCursor at(editor->document());
+    at.setPosition(5);
+    const QPoint onWord = editor->cursorRect(at).center();
+    std::unique_ptr<QMenu> menu = form.popupMenuAt(onWord);
+    const QList<QAction*> items = menu->actions();
+    QAction* casa = nullptr;
+    for (QAction* item : items) {
+        if (item->text() == u"casa")
+            casa = item;
+    }
+    ASSERT_NE(casa, nullptr);
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Seleziona tutto"));
+    casa->trigger();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("La casa e il giardino"));
+
+    at.setPosition(14);
+    EXPECT_EQ(form.popupMenuAt(editor->cursorRect(at).center())->actions().size(),
+        form.PopupMenuRICHEDIT()->actions().size());
 }
 
 TEST_F(BaseTextSpelling, withoutADictionaryTheEditorOpensWithoutSpelling)
