@@ -82,6 +82,7 @@ QList<Entry> entries(const QString& folder, const QString& family)
 {
     dataset::DataSet catalogue;
     catalogue.loadFromFile(cataloguePath(folder));
+    catalogue.clearIndexes();
     catalogue.addIndex(QStringLiteral("PrimaryIndex"), QStringLiteral("ORDINE;IDUNICO"),
         dataset::IndexOption::Primary | dataset::IndexOption::Unique);
     catalogue.setIndexName(QStringLiteral("PrimaryIndex"));
