@@ -12,6 +12,8 @@
 #include "importers/ImportCAD.h"
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
+#include "report/ModificaTestiBase.h"
+#include "report/SelezioneTestoBase.h"
 #include "report/StampaRelazione.h"
 #include "report/core/StampaBrogliaccioImmobili.h"
 
@@ -89,6 +91,11 @@ MainServices mainServices(TMainForm* mainForm)
         MostraTabellaProfessionisti(mainForm, nullptr, mainForm->caseContext().askCompanion);
     };
     services.ImportaProfessionistiDaZeltStudioTecnico = &ImportaProfessionistiDaZeltStudioTecnico;
+    services.MostraModificaTestiBase
+        = [mainForm](const QString& file) { MostraModificaTestiBase(file, mainForm); };
+    services.MostraSelezioneTestoBase = [mainForm] {
+        return MostraSelezioneTestoBase([mainForm] { mainForm->costruisciMenuFile(); }, mainForm);
+    };
     return services;
 }
 
