@@ -11,6 +11,32 @@ function(ardevo_add_subfolders)
     endforeach()
 endfunction()
 
+# ardevo_autogen_follows_sources(<target>)
+# Makes the target's moc and uic step run again when its list of sources changes. The globs below
+# are checked at every build (CONFIGURE_DEPENDS), but with Ninja the autogen step is out of date
+# only when a source it parsed last time changes: a .cpp or .h added to a glob was compiled
+# before the ui_*.h or moc file it needs existed, until a fresh configure. So each configure keeps
+# a digest of the source list and, when it differs from the last one, removes the autogen
+# step's output stamp, which makes Ninja run that step again.
+function(ardevo_autogen_follows_sources target)
+    get_target_property(sources ${target} SOURCES)
+    list(SORT sources)
+    string(SHA1 digest "${sources}")
+    set(record ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_autogen_sources.sha1)
+    set(previous "")
+    if(EXISTS ${record})
+        file(READ ${record} previous)
+    endif()
+    if(NOT previous STREQUAL digest)
+        get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+        if(NOT autogen_dir)
+            set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+        endif()
+        file(REMOVE ${autogen_dir}/timestamp)
+        file(WRITE ${record} "${digest}")
+    endif()
+endfunction()
+
 # ardevo_add_library(<target> [DIR <folder>] [EXCLUDE <file>...])
 # A static library of every .cpp/.h in DIR (default: the current folder, not recursive).
 function(ardevo_add_library target)
@@ -23,6 +49,7 @@ function(ardevo_add_library target)
         list(REMOVE_ITEM sources ${ARG_DIR}/${ex})
     endforeach()
     add_library(${target} STATIC ${sources})
+    ardevo_autogen_follows_sources(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 endfunction()
@@ -33,6 +60,7 @@ function(ardevo_add_tests name)
     cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
+    ardevo_autogen_follows_sources(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support GTest::gtest GTest::gmock Qt6::Test)
     target_compile_definitions(${name} PRIVATE
         ARDEVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -208,6 +208,9 @@ public:
     /// the photo, the register); acceptsFileDrop() says whether \a target takes them now.
     void DMTextTargetALLEGATIDETAILDrop(QWidget* target, const QStringList& files);
     bool acceptsFileDrop(const QWidget* target) const;
+    /// Subjects dragged from the companion program onto the subjects list: \a text is the
+    /// drag's two lines (the window id it started in, the folder of its subjects' table).
+    void DMTextTargetSOGGETTIDrop(const QString& text);
     /// Opens the focused file of an attachment list or of the register with the desktop.
     void cxGridIPOALLEGATITableView1DblClick(QAbstractItemView* list);
     /// Opens the user's documents folder, from which files can be dragged onto the page.

@@ -11,6 +11,7 @@
 #include "case/core/CaseAttachments.h"
 #include "case/core/CaseControlNames.h"
 #include "case/core/RecordEditing.h"
+#include "case/core/SubjectsDrop.h"
 #include "frame/FileDialogs.h"
 #include "frame/MethodsGenerali.h"
 #include "frame/core/PhotoFitting.h"
@@ -18,6 +19,7 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Seams.h"
 #include "frame/core/Settaggi.h"
+#include "frame/core/WaitCursor.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -92,6 +94,12 @@ QStringList localFiles(const QMimeData* mime)
     return files;
 }
 
+bool isDragEvent(const QEvent* event)
+{
+    return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+        || event->type() == QEvent::Drop;
+}
+
 /// Files dropped on the lists and the photo of the pages: they go to the window, which tells
 /// by the widget whether it is the page's record list or its detail.
 class AttachmentDrop : public QObject
@@ -113,8 +121,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove
-            && event->type() != QEvent::Drop)
+        if (!isDragEvent(event))
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = localFiles(drop->mimeData());
@@ -133,6 +140,39 @@ private:
     QPointer<QWidget> m_target;
 };
 
+/// The companion program's subjects dragged onto the subjects list.
+class SubjectsDrop : public QObject
+{
+public:
+    SubjectsDrop(TPraticaForm* pratica, QAbstractItemView* list)
+        : QObject(pratica)
+        , m_pratica(pratica)
+    {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isDragEvent(event))
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QMimeData* mime = drop->mimeData();
+        if (!m_pratica || !mime || !mime->hasFormat(subjectsdrop::kMimeType))
+            return QObject::eventFilter(watched, event);
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop)
+            m_pratica->DMTextTargetSOGGETTIDrop(QString::fromUtf8(mime->data(subjectsdrop::kMimeType)));
+        return true;
+    }
+
+private:
+    QPointer<TPraticaForm> m_pratica;
+};
+
 } // namespace
 
 caseattachments::CaseFileCommands TPraticaForm::fileCommands() const
@@ -147,6 +187,8 @@ void TPraticaForm::wireFileTargets(CasePage* page)
     if (info && caseattachments::ownerPageOf(info->tabSheet)) {
         if (info->list != CaseList::Soggetti)
             targets << page->listView();
+        else if (page->listView())
+            new SubjectsDrop(this, page->listView());
         auto* list = info->attachmentGrid.isEmpty()
             ? nullptr
             : qobject_cast<QAbstractItemView*>(page->detailDropTarget());
@@ -214,6 +256,24 @@ void TPraticaForm::DMTextTargetALLEGATIDETAILDrop(QWidget* target, const QString
     if (grid)
         MethodsGenerali::SelezionaRigaCorrente(grid);
     refreshFilesOf(page);
+}
+
+void TPraticaForm::DMTextTargetSOGGETTIDrop(const QString& text)
+{
+    WaitCursor wait;
+    const std::optional<subjectsdrop::DragText> drag = subjectsdrop::parseDragText(text);
+    // A drag that started in this program.
+    if (!drag || drag->window == quint64(window()->winId()))
+        return;
+    dataset::DataSet* soggetti = ClientDataSetSOGGETTI;
+    if (!soggetti || !soggetti->isActive())
+        return;
+    const CasePage* owner = pageOfList(soggetti);
+    const QAbstractItemView* grid = owner ? owner->listView() : nullptr;
+    const int tag = grid ? grid->property(cc::kTagProperty).toInt() : 0;
+    const subjectsdrop::Result result = subjectsdrop::importSubjects(drag->folder, *soggetti, tag + 1);
+    if (!result.error.isEmpty())
+        MostraErrore(result.error);
 }
 
 void TPraticaForm::refreshFilesOf(const QString& page)

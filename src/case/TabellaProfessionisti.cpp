@@ -3,18 +3,23 @@
 #include "case/core/CompanionExchange.h"
 #include "case/core/TechniciansArchive.h"
 #include "case/core/TechniciansTable.h"
+#include "frame/FileDialogs.h"
 #include "frame/ModalDialog.h"
+#include "frame/core/RoutineImmagini.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/RoutineVarie.h"
+#include "frame/core/Settaggi.h"
 #include "frame/core/WaitCursor.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FieldBinder.h"
 #include "ui_TabellaProfessionisti.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -93,7 +98,12 @@ TTabellaProfessionistiForm::TTabellaProfessionistiForm(DataSet* professionista, 
     connect(m_ui->cxButtonOK, &QPushButton::clicked, this, &TTabellaProfessionistiForm::cxButtonOKClick);
     connect(
         m_ui->cxButtonCHIUDI, &QPushButton::clicked, this, &TTabellaProfessionistiForm::cxButtonCHIUDIClick);
+    connect(m_ui->cxButtonADD, &QPushButton::clicked, this, &TTabellaProfessionistiForm::cxButtonADDClick);
     connect(m_ui->cxButtonDEL, &QPushButton::clicked, this, &TTabellaProfessionistiForm::cxButtonDELClick);
+    // The signature follows the current technician and every change of it.
+    for (auto signal : { &DataSet::afterScroll, &DataSet::afterPost, &DataSet::afterCancel,
+             &DataSet::afterDelete, &DataSet::afterOpen })
+        connect(m_table.get(), signal, this, &TTabellaProfessionistiForm::mostraFirma);
     connect(m_ui->cxGridPROFESSIONISTI, &QAbstractItemView::doubleClicked, this,
         &TTabellaProfessionistiForm::cxButtonOKClick);
 }
@@ -150,6 +160,7 @@ void TTabellaProfessionistiForm::FormShow()
         m_ui->cxGridPROFESSIONISTI->setContextMenuPolicy(Qt::ActionsContextMenu);
         aggiornaDettaglio();
     }
+    mostraFirma();
     g_current = this;
 }
 
@@ -220,6 +231,43 @@ void TTabellaProfessionistiForm::MenuItemELIMINAClick()
     m_table->checkBrowseMode();
     m_table->deleteRecord();
     aggiornaDettaglio();
+}
+
+void TTabellaProfessionistiForm::mostraFirma()
+{
+    const dataset::Field* firma
+        = m_table->isActive() && !m_table->isEmpty() ? m_table->findField(QStringLiteral("FIRMA")) : nullptr;
+    const QImage picture = firma && !firma->isNull() ? CaricaBitmapDaCampo(*firma).image() : QImage();
+    QLabel* box = m_ui->cxDBImageFIRMA;
+    if (picture.isNull()) {
+        box->setPixmap({});
+        return;
+    }
+    const QSize area = box->contentsRect().size().expandedTo(box->minimumSize());
+    const bool larger = picture.width() > area.width() || picture.height() > area.height();
+    box->setPixmap(QPixmap::fromImage(
+        larger ? picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation) : picture));
+}
+
+void TTabellaProfessionistiForm::cxButtonADDClick()
+{
+    dataset::Field* firma = m_table->isActive() ? m_table->findField(QStringLiteral("FIRMA")) : nullptr;
+    if (!firma || m_table->isEmpty())
+        return;
+    FileDialogRequest request;
+    request.caption = kTitoloDialogoImmagine;
+    request.folder = Settaggi::cDocumentiPath;
+    request.filter = kFiltroDialogoImmagine;
+    request.parent = this;
+    const QString chosen = FileDialogSeam::instance().getOpenFileName(request);
+    if (chosen.isEmpty())
+        return;
+    try {
+        ImportaImmagine(chosen, firma);
+    } catch (const dataset::DataSetError& e) {
+        m_table->cancel();
+        MostraErrore(e.message());
+    }
 }
 
 void TTabellaProfessionistiForm::cxButtonDELClick()

@@ -43,6 +43,9 @@ public:
     void MenuItemAPPENDIClick();
     void MenuItemELIMINAClick();
     void ImportadaZELTStudioTecnico1Click();
+    /// "Inserisci immagine": the chosen picture becomes the signature FIRMA.
+    void cxButtonADDClick();
+    /// "Elimina immagine": asks first; nothing when there is no signature.
     void cxButtonDELClick();
     void importaDaZelt();
     CompanionRequest askCompanion;
@@ -52,6 +55,8 @@ protected:
 
 private:
     void aggiornaDettaglio();
+    /// Shows the current technician's signature in cxDBImageFIRMA.
+    void mostraFirma();
     void salva();
 
     dataset::DataSet* fPraticaForm;

@@ -1,7 +1,12 @@
 #include "platform/scanner/Scanner.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <cmath>
 #include <cstring>
@@ -9,10 +14,14 @@
 #include <mutex>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
+#include <unistd.h>
 
 namespace scanner {
 
 namespace {
+
+    /// How long the last byte of a pass waits for the backend's reader thread to end.
+    constexpr int kReaderEndTimeoutMs = 5000;
 
     int registerTypes()
     {
@@ -55,6 +64,49 @@ namespace {
         return line[index];
     }
 
+    /// The ids of the threads of this process.
+    QSet<int> threadIds()
+    {
+        QSet<int> ids;
+        const QStringList names
+            = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& name : names)
+            ids.insert(name.toInt());
+        return ids;
+    }
+
+    QByteArray threadName(int id)
+    {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+    }
+
+    /// The threads that sane_start() started: those that were not there \a before and carry the
+    /// name of the calling thread, which a new thread inherits (threads started meanwhile by
+    /// other parts of the program have other names).
+    QList<int> threadsStartedSince(const QSet<int>& before)
+    {
+        const QByteArray own = threadName(int(::gettid()));
+        QList<int> started;
+        for (int id : threadIds()) {
+            if (!before.contains(id) && threadName(id) == own)
+                started.append(id);
+        }
+        return started;
+    }
+
+    /// Waits until the threads \a ids have ended, for at most \a timeoutMs.
+    void waitForThreadsToEnd(const QList<int>& ids, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int id : ids) {
+            const QString task = QStringLiteral("/proc/self/task/%1").arg(id);
+            while (QFileInfo::exists(task) && timer.elapsed() < timeoutMs)
+                QThread::usleep(500);
+        }
+    }
+
     /// SANE is one per process: the first session to need it initialises it, the last one to end
     /// closes it, so sessions may overlap (a device list asked while a scan window is open).
     std::mutex g_saneMutex;
@@ -63,9 +115,9 @@ namespace {
     bool acquireSane()
     {
         std::lock_guard lock(g_saneMutex);
-        // Backends stop their reader threads with pthread_cancel, whose unwinding loads libgcc_s
-        // on first use. Loaded in the middle of a cancellation, it can leave the loader's lock
-        // held and hang the next thread start of the program; loaded once here, it never is.
+        // Backends stop their reader threads with pthread_cancel (after a device error the
+        // session still cancels one that runs), whose unwinding loads libgcc_s on first use;
+        // loaded once here, it is never loaded in the middle of a cancellation.
         static void* const unwinder = ::dlopen("libgcc_s.so.1", RTLD_NOW | RTLD_NODELETE);
         (void)unwinder;
         if (g_saneUsers == 0) {
@@ -285,11 +337,23 @@ void SaneSession::scan(const QString& device, const QString& source, bool allPag
     const double dpi = d->resolution();
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (int page = 1;; ++page) {
+        // Between pages no reader of the backend is running: the one place a cancel may act.
+        if (m_cancel) {
+            sane_cancel(d->handle);
+            emit scanFinished(ScanStatus::Cancelled, QString());
+            return;
+        }
         QList<QByteArray> frames;
         SANE_Parameters params {};
         int format = SANE_FRAME_GRAY;
+        // Set once a cancel comes in the middle of the page: the rest of it is read and dropped.
+        bool dropping = false;
+        int pass = 0;
         do {
+            const QSet<int> threadsBefore = threadIds();
             status = sane_start(d->handle);
+            const QList<int> readers
+                = status == SANE_STATUS_GOOD ? threadsStartedSince(threadsBefore) : QList<int>();
             if (status == SANE_STATUS_GOOD)
                 status = sane_get_parameters(d->handle, &params);
             if (status != SANE_STATUS_GOOD)
@@ -299,23 +363,41 @@ void SaneSession::scan(const QString& device, const QString& source, bool allPag
             QByteArray frame;
             if (expected > 0)
                 frame.reserve(expected);
+            qint64 frameBytes = 0;
+            bool readersEnded = readers.isEmpty();
             int lastPercent = -2;
             for (;;) {
-                if (m_cancel) {
-                    sane_cancel(d->handle);
-                    emit scanFinished(ScanStatus::Cancelled, QString());
-                    return;
+                if (m_cancel && !dropping) {
+                    dropping = true;
+                    frames.clear();
+                    frame = QByteArray();
+                }
+                // Backends with a reader thread cancel it as soon as the last byte of the pass is
+                // read, even when it is still finishing; cancelled inside free(), it keeps the
+                // allocator's lock and the process hangs. So the last byte waits until the reader
+                // has ended on its own.
+                qint64 ask = buffer.size();
+                if (!readersEnded && expected > 0) {
+                    const qint64 remaining = expected - frameBytes;
+                    if (remaining > 1) {
+                        ask = std::min(ask, remaining - 1);
+                    } else {
+                        waitForThreadsToEnd(readers, kReaderEndTimeoutMs);
+                        readersEnded = true;
+                    }
                 }
                 SANE_Int length = 0;
                 status = sane_read(
-                    d->handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
+                    d->handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(ask), &length);
                 if (status != SANE_STATUS_GOOD)
                     break;
-                frame.append(buffer.constData(), length);
+                frameBytes += length;
+                if (!dropping)
+                    frame.append(buffer.constData(), length);
                 // Three passes share one bar: each pass is a third of the page.
                 const int passes = format >= SANE_FRAME_RED ? 3 : 1;
                 const int percent
-                    = expected > 0 ? int((frames.size() * 100 + 100 * frame.size() / expected) / passes) : -1;
+                    = expected > 0 ? int((pass * 100 + 100 * frameBytes / expected) / passes) : -1;
                 if (percent != lastPercent) {
                     lastPercent = percent;
                     emit progress(page, percent);
@@ -325,8 +407,16 @@ void SaneSession::scan(const QString& device, const QString& source, bool allPag
                 break;
             status = SANE_STATUS_GOOD;
             frames.append(frame);
-        } while (!params.last_frame);
+            ++pass;
+            // A cancelled three-pass page ends with the pass being read.
+        } while (!params.last_frame && !dropping);
 
+        if (dropping) {
+            // The backend has ended its pass (or failed) on its own; the page is dropped.
+            sane_cancel(d->handle);
+            emit scanFinished(ScanStatus::Cancelled, QString());
+            return;
+        }
         if (status == SANE_STATUS_NO_DOCS && page > 1) {
             sane_cancel(d->handle);
             break;
@@ -358,6 +448,8 @@ ScannerService::ScannerService(QObject* parent)
     , m_thread(new QThread(this))
     , m_session(new SaneSession)
 {
+    // The name the backends' reader threads inherit, by which the session tells them apart.
+    m_thread->setObjectName(QStringLiteral("ardevo-scanner"));
     m_session->moveToThread(m_thread);
     m_thread->start();
 }

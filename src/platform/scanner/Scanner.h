@@ -51,7 +51,10 @@ public:
     SaneSession();
     ~SaneSession() override;
 
-    /// Asks the scan in progress to stop at its next read. Thread-safe.
+    /// Asks the scan in progress to stop. Thread-safe. A page being read is read to its end and
+    /// dropped, and the scan stops before the next page: stopping a backend in the middle of a
+    /// page kills its reader thread at an arbitrary point, which can leave a lock of the process
+    /// held and hang its next thread start.
     void requestCancel() { m_cancel = true; }
     /// Forgets a cancel asked for earlier. Thread-safe.
     void clearCancel() { m_cancel = false; }

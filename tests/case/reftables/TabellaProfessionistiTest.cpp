@@ -4,9 +4,12 @@
 #include "frame/core/CaseSchema.h"
 #include "frame/core/Settaggi.h"
 #include "platform/dataset/DataSet.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/TestPictures.h"
 #include "ui_TabellaProfessionisti.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,19 +102,48 @@ TEST_F(TechniciansDialog, CompanionTechniciansAreAppendedSavedAndShownInNameOrde
     EXPECT_EQ(saved.recordCount(), 3);
 }
 
-TEST_F(TechniciansDialog, DeletingAnEmptySignatureAsksNothing)
+TEST_F(TechniciansDialog, AChosenPictureBecomesTheSignatureAndIsShown)
+{
+    ScriptedFileDialogs dialogs;
+    const QString png = work.filePath(QStringLiteral("firma.png"));
+    ASSERT_TRUE(testpictures::writeFile(png, testpictures::encode(testpictures::makeImage(120, 40), "png")));
+    TTabellaProfessionistiForm form(nullptr, nullptr);
+    form.FormShow();
+    const dataset::Field* firma = form.table().fieldByName(QStringLiteral("FIRMA"));
+    EXPECT_TRUE(form.ui()->cxDBImageFIRMA->pixmap().isNull());
+
+    form.cxButtonADDClick(); // the dialog cancelled
+    EXPECT_TRUE(firma->isNull());
+    dialogs.answerOpen(png);
+    form.cxButtonADDClick();
+    ASSERT_EQ(dialogs.opens().size(), 2);
+    EXPECT_EQ(dialogs.opens()[0].caption, QStringLiteral("Selezione grafico (oggetto OLE)"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(firma->asBytes().startsWith("\xff\xd8")) << "a PNG is stored as JPEG";
+    EXPECT_EQ(form.table().state(), dataset::DataSetState::Browse);
+    EXPECT_EQ(form.ui()->cxDBImageFIRMA->pixmap().size(), QSize(120, 40));
+}
+
+TEST_F(TechniciansDialog, DeletingTheSignatureAsksFirstAndNothingWhenEmpty)
 {
     TTabellaProfessionistiForm form(nullptr, nullptr);
     form.FormShow();
     form.cxButtonDELClick();
     EXPECT_TRUE(boxes.texts().isEmpty());
     form.table().edit();
-    form.table().fieldByName(QStringLiteral("FIRMA"))->setAsBytes(QByteArray("\xff\xd8\xff", 3));
+    form.table()
+        .fieldByName(QStringLiteral("FIRMA"))
+        ->setAsBytes(testpictures::encode(testpictures::makeImage(30, 20), "jpeg"));
     form.table().post();
+    EXPECT_FALSE(form.ui()->cxDBImageFIRMA->pixmap().isNull());
+
+    form.cxButtonDELClick(); // No, the default
+    EXPECT_FALSE(form.table().fieldByName(QStringLiteral("FIRMA"))->asBytes().isEmpty());
     boxes.answer(mrYes);
     form.cxButtonDELClick();
-    EXPECT_EQ(boxes.texts(), QStringList { QStringLiteral("Eliminare l'immagine associata alla firma?") });
+    EXPECT_EQ(boxes.texts(), QStringList(2, QStringLiteral("Eliminare l'immagine associata alla firma?")));
     EXPECT_TRUE(form.table().fieldByName(QStringLiteral("FIRMA"))->asBytes().isEmpty());
+    EXPECT_TRUE(form.ui()->cxDBImageFIRMA->pixmap().isNull());
 }
 
 } // namespace

@@ -137,11 +137,7 @@ TEST_F(CaseScanning, noScannerSaysSoAndDoesNothingElse)
     EXPECT_TRUE(QDir(caseFolder()).isEmpty());
 }
 
-// Off until a cancel in the middle of a page no longer depends on the backend's reader thread:
-// the test backend stops it with pthread_cancel, which now and then leaves the dynamic loader's
-// lock held, and the next thread start or thread-local object of the process then waits forever
-// (seen about once in ten runs). Run it with --gtest_also_run_disabled_tests.
-TEST_F(CaseScanning, DISABLED_cancelDropsThePageBeingReadAndCleansUp)
+TEST_F(CaseScanning, cancelDropsThePageBeingReadAndCleansUp)
 {
     // 600 dpi read one byte at a time: millions of reads, time enough to cancel.
     useTestBackend(
