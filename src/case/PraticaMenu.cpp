@@ -60,10 +60,11 @@ bool hasFocusIn(const QWidget* widget)
 /// The pages whose background opens the operations popup.
 bool pageOpensOperations(const QString& tabSheet)
 {
-    for (const char* name : { cc::cxTabSheetDATI, cc::cxTabSheetIPOCATASTALE, cc::cxTabSheetURBANISTICA,
-             cc::cxTabSheetATTI, cc::cxTabSheetCERTIFICAZIONI, cc::cxTabSheetSERVITU, cc::cxTabSheetVINCOLI,
-             cc::cxTabSheetSOPRALLUOGHI, cc::cxTabSheetANALISISTRUTTURALE, cc::cxTabSheetANALISISICUREZZA,
-             cc::cxTabSheetANALISIAMBIENTALE, cc::cxTabSheetANALISIMANUTENZIONE, cc::cxTabSheetCONCLUSIONI }) {
+    for (const char* name :
+        { cc::cxTabSheetDATI, cc::cxTabSheetIPOCATASTALE, cc::cxTabSheetURBANISTICA, cc::cxTabSheetATTI,
+            cc::cxTabSheetCERTIFICAZIONI, cc::cxTabSheetSERVITU, cc::cxTabSheetVINCOLI,
+            cc::cxTabSheetSOPRALLUOGHI, cc::cxTabSheetANALISISTRUTTURALE, cc::cxTabSheetANALISISICUREZZA,
+            cc::cxTabSheetANALISIAMBIENTALE, cc::cxTabSheetANALISIMANUTENZIONE, cc::cxTabSheetCONCLUSIONI }) {
         if (tabSheet == QLatin1String(name))
             return true;
     }
@@ -121,13 +122,16 @@ QMenu* TPraticaForm::operationsMenu()
             break;
         case Entry::PrintMark:
             item->setCheckable(true);
-            connect(item, &QAction::triggered, this, [this] { guarded([this] { MenuItemSTAMPAALLEGATIClick(); }); });
+            connect(item, &QAction::triggered, this,
+                [this] { guarded([this] { MenuItemSTAMPAALLEGATIClick(); }); });
             break;
         case Entry::PhotoFit:
-            connect(item, &QAction::triggered, this, [this] { guarded([this] { MenuItemADATTAMENTOFOTOClick(); }); });
+            connect(item, &QAction::triggered, this,
+                [this] { guarded([this] { MenuItemADATTAMENTOFOTOClick(); }); });
             break;
         case Entry::MultipleQuotas:
-            connect(item, &QAction::triggered, this, [this] { guarded([this] { MenuItemASSEGNAZIONEQUOTEClick(); }); });
+            connect(item, &QAction::triggered, this,
+                [this] { guarded([this] { MenuItemASSEGNAZIONEQUOTEClick(); }); });
             break;
         default:
             break;
@@ -143,7 +147,8 @@ void TPraticaForm::PopupMenuOPERAZIONIPopup()
     operationsmenu::MenuState state;
     state.tabSheet = currentTabSheet();
     state.focusInAttachments = hasFocusIn(fileListOf(state.tabSheet));
-    const dataset::Field* single = ClientDataSetDATI && ClientDataSetDATI->isActive() && !ClientDataSetDATI->isEmpty()
+    const dataset::Field* single
+        = ClientDataSetDATI && ClientDataSetDATI->isActive() && !ClientDataSetDATI->isEmpty()
         ? ClientDataSetDATI->findField(u"QUOTEUNIVOCHE"_s)
         : nullptr;
     state.singleQuotas = single && single->asBoolean();
@@ -167,7 +172,8 @@ void TPraticaForm::MenuItemSTAMPAALLEGATIClick()
         togglePrintMark(mark);
 }
 
-void TPraticaForm::cxGridIPOCATASTALEDBTableView1CellDblClick(QAbstractItemView* grid, const QModelIndex& index)
+void TPraticaForm::cxGridIPOCATASTALEDBTableView1CellDblClick(
+    QAbstractItemView* grid, const QModelIndex& index)
 {
     const auto* model = grid ? qobject_cast<const dataset::DataSetModel*>(grid->model()) : nullptr;
     if (!model || !index.isValid() || index.column() != model->columnOf(kPrintMark))
@@ -205,7 +211,8 @@ QMenu* TPraticaForm::pictureMenu()
     connect(add, &QAction::triggered, this, [this] { guarded([this] { ActionAppendiExecute(nullptr); }); });
     QAction* remove = PopupMenuIMMAGINE->addAction(u"Elimina immagine"_s);
     remove->setObjectName(u"EliminaImmagine1"_s);
-    connect(remove, &QAction::triggered, this, [this] { guarded([this] { ActionEliminaExecute(nullptr); }); });
+    connect(
+        remove, &QAction::triggered, this, [this] { guarded([this] { ActionEliminaExecute(nullptr); }); });
     PopupMenuIMMAGINE->addSeparator();
     QAction* view = PopupMenuIMMAGINE->addAction(u"Visualizza immagine"_s);
     view->setObjectName(u"VisualizzaImmagine1"_s);
@@ -232,8 +239,8 @@ void TPraticaForm::PopupMenuIMMAGINEPopup()
     if (picture)
         picture->setFocus(Qt::PopupFocusReason);
     // Set on every page, so that no page inherits what the one before showed.
-    const bool viewable
-        = shown == QLatin1String(cc::cxTabSheetOPZIONISTAMPA) || shown == QLatin1String(cc::cxTabSheetTECNICO);
+    const bool viewable = shown == QLatin1String(cc::cxTabSheetOPZIONISTAMPA)
+        || shown == QLatin1String(cc::cxTabSheetTECNICO);
     if (QAction* view = pictureMenu()->findChild<QAction*>(u"VisualizzaImmagine1"_s))
         view->setVisible(viewable);
 }

@@ -52,9 +52,9 @@ namespace {
     {
         return isOneOf(tabSheet,
             { cc::cxTabSheetIPOCATASTALE, cc::cxTabSheetURBANISTICA, cc::cxTabSheetATTI,
-                cc::cxTabSheetCERTIFICAZIONI, cc::cxTabSheetANALISISTRUTTURALE, cc::cxTabSheetANALISISICUREZZA,
-                cc::cxTabSheetANALISIAMBIENTALE, cc::cxTabSheetANALISIMANUTENZIONE, cc::cxTabSheetALTRO,
-                cc::cxTabSheetSOPRALLUOGHI });
+                cc::cxTabSheetCERTIFICAZIONI, cc::cxTabSheetANALISISTRUTTURALE,
+                cc::cxTabSheetANALISISICUREZZA, cc::cxTabSheetANALISIAMBIENTALE,
+                cc::cxTabSheetANALISIMANUTENZIONE, cc::cxTabSheetALTRO, cc::cxTabSheetSOPRALLUOGHI });
     }
 
 } // namespace
@@ -105,9 +105,10 @@ QList<Entry> shownEntries(const MenuState& state)
     } else if (page == QLatin1String(cc::cxTabSheetTECNICO)) {
         add({ Entry::FromArchive, Entry::IntoArchive, Entry::CompanionTechnician });
     } else if (isOneOf(page,
-                   { cc::cxTabSheetDATI, cc::cxTabSheetSERVITU, cc::cxTabSheetVINCOLI, cc::cxTabSheetOPZIONISTAMPA,
-                       cc::cxTabSheetCONCLUSIONI })) {
-        add({ Entry::Editor, Entry::FromArchive, Entry::Append, Entry::Insert, Entry::Duplicate, Entry::Delete });
+                   { cc::cxTabSheetDATI, cc::cxTabSheetSERVITU, cc::cxTabSheetVINCOLI,
+                       cc::cxTabSheetOPZIONISTAMPA, cc::cxTabSheetCONCLUSIONI })) {
+        add({ Entry::Editor, Entry::FromArchive, Entry::Append, Entry::Insert, Entry::Duplicate,
+            Entry::Delete });
     }
     return shown;
 }

@@ -40,7 +40,8 @@ TEST_F(Composition, EveryPopupEntryOfEveryPageIsAvailable)
                 popup->close();
             ++run;
             if (!later.contains(item->objectName())) {
-                EXPECT_FALSE(m_boxes.texts().contains(notice)) << qPrintable(where + u'/' + item->objectName());
+                EXPECT_FALSE(m_boxes.texts().contains(notice))
+                    << qPrintable(where + u'/' + item->objectName());
             }
         }
     };

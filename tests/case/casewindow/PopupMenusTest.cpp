@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -144,11 +145,12 @@ const QStringList kGeneralEntries { u"MenuITEMVISUALIZZAEDITOR"_s, u"MenuItemAPP
     u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s, u"MenuItemDUPLICA"_s, u"MenuItemELIMINA"_s };
 
 const QStringList kPropertyEntries { u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s, u"MenuItemDUPLICA"_s,
-    u"MenuItemELIMINA"_s, u"MenuItemRICERCAIMMOBILE"_s, u"MenuItemIMPORTAVISURAPDF"_s, u"MenuItemIMPORTAVISURAXML"_s,
-    u"MenuItemIMPORTATOLV"_s, u"MenuItemIMPORTAKR1"_s, u"MenuItemIMPORTAKR3"_s };
+    u"MenuItemELIMINA"_s, u"MenuItemRICERCAIMMOBILE"_s, u"MenuItemIMPORTAVISURAPDF"_s,
+    u"MenuItemIMPORTAVISURAXML"_s, u"MenuItemIMPORTATOLV"_s, u"MenuItemIMPORTAKR1"_s,
+    u"MenuItemIMPORTAKR3"_s };
 
-const QStringList kChapterEntries { u"MenuITEMVISUALIZZAEDITOR"_s, u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s,
-    u"MenuItemDUPLICA"_s, u"MenuItemELIMINA"_s };
+const QStringList kChapterEntries { u"MenuITEMVISUALIZZAEDITOR"_s, u"MenuItemAPPENDI"_s,
+    u"MenuItemINSERISCI"_s, u"MenuItemDUPLICA"_s, u"MenuItemELIMINA"_s };
 
 TEST_P(OperationsEntries, ShowWhatThePageAndTheFocusCallFor)
 {
@@ -172,8 +174,8 @@ TEST_P(OperationsEntries, ShowWhatThePageAndTheFocusCallFor)
     dati->post();
     showPage(tabSheet);
     QWidget* target = c.focus == Focus::List ? static_cast<QWidget*>(page->listView())
-        : c.focus == Focus::Attachments       ? page->detailDropTarget()
-                                              : nullptr;
+        : c.focus == Focus::Attachments      ? page->detailDropTarget()
+                                             : nullptr;
     if (c.focus != Focus::Nothing) {
         ASSERT_TRUE(target && target->isVisible());
         target->setFocus();
@@ -201,12 +203,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, OperationsEntries,
             kChapterEntries },
         EntriesCase { "maintenance_attachments", cc::cxTabSheetANALISIMANUTENZIONE, Focus::Attachments, true,
             false,
-            { u"MenuITEMVISUALIZZAEDITOR"_s, u"MenuItemAPPENDI"_s, u"MenuItemELIMINA"_s, u"MenuItemRINOMINA"_s } },
+            { u"MenuITEMVISUALIZZAEDITOR"_s, u"MenuItemAPPENDI"_s, u"MenuItemELIMINA"_s,
+                u"MenuItemRINOMINA"_s } },
         EntriesCase { "other_documentation_list", cc::cxTabSheetALTRO, Focus::List, true, false,
-            { u"MenuItemAPPENDIARCHIVIO"_s, u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s, u"MenuItemDUPLICA"_s,
-                u"MenuItemELIMINA"_s, u"MenuItemSTAMPAALLEGATI"_s } },
-        EntriesCase { "site_visits_page", cc::cxTabSheetSOPRALLUOGHI, Focus::Nothing, true, false,
-            kChapterEntries },
+            { u"MenuItemAPPENDIARCHIVIO"_s, u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s,
+                u"MenuItemDUPLICA"_s, u"MenuItemELIMINA"_s, u"MenuItemSTAMPAALLEGATI"_s } },
+        EntriesCase {
+            "site_visits_page", cc::cxTabSheetSOPRALLUOGHI, Focus::Nothing, true, false, kChapterEntries },
         EntriesCase { "photos_list", cc::cxTabSheetDOCUMENTAZIONEFOTO, Focus::List, true, false,
             { u"MenuItemAPPENDI"_s, u"MenuItemINSERISCI"_s, u"MenuItemDUPLICA"_s, u"MenuItemELIMINA"_s,
                 u"MenuItemSTAMPAALLEGATI"_s, u"MenuItemADATTAMENTOFOTO"_s } },
@@ -217,8 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, OperationsEntries,
         EntriesCase { "general_data", cc::cxTabSheetDATI, Focus::Nothing, false, false, kGeneralEntries },
         EntriesCase { "easements_list", cc::cxTabSheetSERVITU, Focus::List, true, false, kGeneralEntries },
         EntriesCase { "constraints", cc::cxTabSheetVINCOLI, Focus::Nothing, false, false, kGeneralEntries },
-        EntriesCase { "print_options", cc::cxTabSheetOPZIONISTAMPA, Focus::Nothing, false, false, kGeneralEntries },
-        EntriesCase { "conclusions", cc::cxTabSheetCONCLUSIONI, Focus::Nothing, false, false, kGeneralEntries }),
+        EntriesCase {
+            "print_options", cc::cxTabSheetOPZIONISTAMPA, Focus::Nothing, false, false, kGeneralEntries },
+        EntriesCase {
+            "conclusions", cc::cxTabSheetCONCLUSIONI, Focus::Nothing, false, false, kGeneralEntries }),
     [](const ::testing::TestParamInfo<EntriesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PopupMenus, TheEntriesCarryTheActionsCaptionsAndRunThem)
@@ -239,9 +244,12 @@ TEST_F(PopupMenus, TheEntriesCarryTheActionsCaptionsAndRunThem)
     EXPECT_EQ(window->ClientDataSetIMMOBILI->recordCount(), 1);
 }
 
+// The popup is also rendered over its page into
+// <build>/screenshots/casewindow/PopupMenuOPERAZIONI.png, for a person to look at.
 TEST_F(PopupMenus, TheListGroupButtonOpensTheOperationsPopupBelowItsLeftCorner)
 {
     TPraticaForm* window = open();
+    append(window->ClientDataSetIMMOBILI, { { "FOGLIO", u"12"_s }, { "MAPPALE", u"345"_s } });
     showPage(QLatin1String(cc::cxTabSheetIMMOBILI));
     auto* button = window->findChild<QAbstractButton*>(u"dxLayoutControlIMMOBILIGroupGRIDButton0"_s);
     ASSERT_TRUE(button);
@@ -255,21 +263,7 @@ TEST_F(PopupMenus, TheListGroupButtonOpensTheOperationsPopupBelowItsLeftCorner)
     EXPECT_TRUE(menu->pos().x() == corner.x() || menu->geometry().right() == screen.right())
         << menu->pos().x() << " " << corner.x();
     EXPECT_TRUE(entry(menu, "MenuItemRICERCAIMMOBILE")->isVisible());
-    menu->close();
-}
 
-// Renders the properties page with its operations popup open into
-// <build>/screenshots/casewindow/PopupMenuOPERAZIONI.png, for a person to look at.
-TEST_F(PopupMenus, TheOperationsPopupRendersOverItsPage)
-{
-    TPraticaForm* window = open();
-    append(window->ClientDataSetIMMOBILI, { { "FOGLIO", u"12"_s }, { "MAPPALE", u"345"_s } });
-    showPage(QLatin1String(cc::cxTabSheetIMMOBILI));
-    auto* button = window->findChild<QAbstractButton*>(u"dxLayoutControlIMMOBILIGroupGRIDButton0"_s);
-    ASSERT_TRUE(button);
-    button->click();
-    QMenu* menu = window->operationsMenu();
-    ASSERT_TRUE(menu->isVisible());
     QCoreApplication::processEvents();
     QPixmap shot = window->grab();
     {
@@ -281,6 +275,72 @@ TEST_F(PopupMenus, TheOperationsPopupRendersOverItsPage)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(shot.save(folder + u"/PopupMenuOPERAZIONI.png"_s));
 }
+
+// --- Where the popups open --------------------------------------------------------------------------
+
+enum class Place { List, Attachments, Page, Picture };
+
+struct RightClickCase
+{
+    const char* name;
+    const char* tabSheet;
+    Place place;
+    const char* menu;
+};
+
+void PrintTo(const RightClickCase& c, std::ostream* os) { *os << c.name; }
+
+class RightClick : public PopupMenus, public ::testing::WithParamInterface<RightClickCase>
+{
+};
+
+TEST_P(RightClick, OpensThePopupOfThePlace)
+{
+    const RightClickCase& c = GetParam();
+    TPraticaForm* window = open();
+    CasePage* page = window->pageOfTabSheet(QString::fromLatin1(c.tabSheet));
+    ASSERT_TRUE(page);
+    if (DataSet* list = page->listDataSet())
+        append(list);
+    showPage(QString::fromLatin1(c.tabSheet));
+    QWidget* target = nullptr;
+    switch (c.place) {
+    case Place::List:
+        target = page->listView();
+        break;
+    case Place::Attachments:
+        target = page->detailDropTarget();
+        break;
+    case Place::Page:
+        target = page;
+        break;
+    case Place::Picture:
+        target = page->findChild<PagePictureBox*>();
+        if (!target)
+            target = page->detailDropTarget();
+        break;
+    }
+    ASSERT_TRUE(target && target->isVisible());
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target))
+        target = area->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->objectName(), QString::fromLatin1(c.menu));
+    popup->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RightClick,
+    ::testing::Values(RightClickCase { "deeds_list", cc::cxTabSheetATTI, Place::List, "PopupMenuOPERAZIONI" },
+        RightClickCase { "deeds_attachments", cc::cxTabSheetATTI, Place::Attachments, "PopupMenuOPERAZIONI" },
+        RightClickCase { "deeds_page", cc::cxTabSheetATTI, Place::Page, "PopupMenuOPERAZIONI" },
+        RightClickCase { "general_data_page", cc::cxTabSheetDATI, Place::Page, "PopupMenuOPERAZIONI" },
+        RightClickCase { "subjects_list", cc::cxTabSheetSOGGETTI, Place::List, "PopupMenuOPERAZIONI" },
+        RightClickCase { "photo", cc::cxTabSheetDOCUMENTAZIONEFOTO, Place::Picture, "PopupMenuIMMAGINE" },
+        RightClickCase { "cover_picture", cc::cxTabSheetOPZIONISTAMPA, Place::Picture, "PopupMenuIMMAGINE" },
+        RightClickCase { "signature", cc::cxTabSheetTECNICO, Place::Picture, "PopupMenuIMMAGINE" }),
+    [](const ::testing::TestParamInfo<RightClickCase>& info) { return std::string(info.param.name); });
 
 // --- The print mark ------------------------------------------------------------------------------------
 
@@ -358,8 +418,9 @@ TEST_P(PictureEntries, ShowTheViewerEntryOnlyWhereThereIsAPictureToView)
     showPage(QString::fromLatin1(c.tabSheet));
     window->PopupMenuIMMAGINEPopup();
     EXPECT_EQ(visibleEntries(menu),
-        c.viewShown ? QStringList({ u"InserisciImmagine1"_s, u"EliminaImmagine1"_s, u"VisualizzaImmagine1"_s })
-                    : QStringList({ u"InserisciImmagine1"_s, u"EliminaImmagine1"_s }));
+        c.viewShown
+            ? QStringList({ u"InserisciImmagine1"_s, u"EliminaImmagine1"_s, u"VisualizzaImmagine1"_s })
+            : QStringList({ u"InserisciImmagine1"_s, u"EliminaImmagine1"_s }));
     if (*c.focused) {
         ASSERT_TRUE(QApplication::focusWidget());
         EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused));
@@ -387,7 +448,8 @@ TEST_F(PopupMenus, TheSignatureIsViewedOnlyWhenThereIsOne)
         technician->append();
     else
         technician->edit();
-    technician->fieldByName(u"FIRMA"_s)->setAsBytes(testpictures::encode(testpictures::makeImage(120, 40), "jpeg"));
+    technician->fieldByName(u"FIRMA"_s)
+        ->setAsBytes(testpictures::encode(testpictures::makeImage(120, 40), "jpeg"));
     technician->post();
     view->trigger();
     EXPECT_EQ(dialogs.count(), 1);
@@ -505,7 +567,8 @@ TEST_P(AppendFromArchive, ThePopupEntryOpensThePagesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AppendFromArchive,
-    ::testing::Values(ArchiveCase { "other_documentation", cc::cxTabSheetALTRO, "altra", "ClientDataSetALTRO" },
+    ::testing::Values(
+        ArchiveCase { "other_documentation", cc::cxTabSheetALTRO, "altra", "ClientDataSetALTRO" },
         ArchiveCase { "easements", cc::cxTabSheetSERVITU, "servitu", "ClientDataSetSERVITU" },
         ArchiveCase { "constraints", cc::cxTabSheetVINCOLI, "vincoli", "ClientDataSetVINCOLI" },
         ArchiveCase { "technician", cc::cxTabSheetTECNICO, "professionisti", "ClientDataSetPROFESSIONISTA" }),
@@ -535,10 +598,10 @@ TEST_F(PopupMenus, MultipleQuotasActOnThePropertiesSelectedInTheList)
     showPage(QLatin1String(cc::cxTabSheetIMMOBILI));
     QAbstractItemView* grid = window->page<PropertiesPage>()->grid();
     grid->selectionModel()->clearSelection();
-    grid->selectionModel()->select(grid->model()->index(0, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid->selectionModel()->select(grid->model()->index(2, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(
+        grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(
+        grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     QString proposed;
     ScriptedDialogs dialogs([&proposed](QDialog& d) {
@@ -554,7 +617,8 @@ TEST_F(PopupMenus, MultipleQuotasActOnThePropertiesSelectedInTheList)
     QStringList texts;
     for (immobili->first(); !immobili->eof(); immobili->next())
         texts << immobili->fieldByName(u"QUOTETESTO"_s)->asString();
-    EXPECT_EQ(texts, QStringList({ u"GAMMA (1/1 piena proprietà)"_s, QString(), u"GAMMA (1/1 piena proprietà)"_s }));
+    EXPECT_EQ(texts,
+        QStringList({ u"GAMMA (1/1 piena proprietà)"_s, QString(), u"GAMMA (1/1 piena proprietà)"_s }));
 }
 
 TEST_F(PopupMenus, TheQuotaDialogTakesTheOwnersOfASurvey)
@@ -562,7 +626,9 @@ TEST_F(PopupMenus, TheQuotaDialogTakesTheOwnersOfASurvey)
     QStringList imported;
     context.MostraImportaSoggettiVisure = [&imported](const QString& file, DataSet* persons, QWidget*) {
         imported << file;
-        append(persons, { { "COGNOME-RAGSOC", u"ROSSI"_s }, { "NOME", u"MARIO"_s }, { "CODFIS", u"RSSMRA50A01H501U"_s } });
+        append(persons,
+            { { "COGNOME-RAGSOC", u"ROSSI"_s }, { "NOME", u"MARIO"_s },
+                { "CODFIS", u"RSSMRA50A01H501U"_s } });
         append(persons, { { "COGNOME-RAGSOC", u"VERDI "_s }, { "NOME", QString() } });
         return 2;
     };
@@ -587,7 +653,8 @@ TEST_F(PopupMenus, TheQuotaDialogTakesTheOwnersOfASurvey)
     EXPECT_EQ(files.opens()[0].caption, u"Apri visura PDF per importazione dati soggetti"_s);
     EXPECT_EQ(imported, QStringList { survey });
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (quote::QuotaRow { 1, u"ROSSI MARIO"_s, u"RSSMRA50A01H501U"_s, 0, 1, quote::kPienaProprieta }));
+    EXPECT_EQ(rows[0],
+        (quote::QuotaRow { 1, u"ROSSI MARIO"_s, u"RSSMRA50A01H501U"_s, 0, 1, quote::kPienaProprieta }));
     EXPECT_EQ(rows[1], (quote::QuotaRow { 2, u"VERDI"_s, QString(), 0, 1, quote::kPienaProprieta }));
     EXPECT_TRUE(window->ClientDataSetSOGGETTI->isEmpty()) << "the persons are no subjects of the case";
 }
