@@ -10,6 +10,7 @@
 #include "frame/core/RoutineImmagini.h"
 #include "importers/ExtractImagesFromPDF.h"
 #include "importers/ImportCAD.h"
+#include "importers/ImportaSoggettiVisure.h"
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
 #include "report/ModificaTestiBase.h"
@@ -56,6 +57,7 @@ CaseContext caseEntryPoints()
     context.MostraTabellaServitu = &MostraTabellaServitu;
     context.MostraTabellaAltraDocumentazione = &MostraTabellaAltraDocumentazione;
     context.MostraTabellaVincoli = &MostraTabellaVincoli;
+    context.MostraImportaSoggettiVisure = &MostraImportaSoggettiVisure;
     return context;
 }
 

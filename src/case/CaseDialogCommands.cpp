@@ -5,9 +5,13 @@
 #include "case/PageMemoEdit.h"
 #include "case/Pratica.h"
 #include "case/SmallDialogs.h"
+#include "case/core/CaseControlNames.h"
+#include "case/core/QuoteRules.h"
 #include "case/core/ScanAssembly.h"
 #include "case/core/SmallDialogRules.h"
 #include "frame/DialogSeam.h"
+#include "frame/FileDialogs.h"
+#include "frame/core/HintCommands.h"
 #include "frame/core/RoutineImmagini.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/Settaggi.h"
@@ -18,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAction>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -51,6 +56,21 @@ void setText(dataset::DataSet& data, const char* field, const QString& value)
 {
     if (dataset::Field* f = data.findField(QLatin1String(field)))
         f->setAsString(value);
+}
+
+/// The zone dialog's answer "id§name", split at the first "§"; empty (cancelled): no zone, id 0.
+struct ChosenZone
+{
+    qint64 id = 0;
+    QString zona;
+};
+
+ChosenZone chosenZone(const QString& answer)
+{
+    const qsizetype at = answer.indexOf(QChar(0x00A7));
+    if (answer.isEmpty() || at < 0)
+        return {};
+    return { answer.left(at).trimmed().toLongLong(), answer.mid(at + 1) };
 }
 
 } // namespace
@@ -91,6 +111,36 @@ CaseDialogCommands::CaseDialogCommands(TPraticaForm& form)
 }
 
 CaseDialogCommands::~CaseDialogCommands() = default;
+
+void CaseDialogCommands::cxDBButtonEditZONAURBANISTICAPropertiesButtonClick()
+{
+    dataset::DataSet* dati = m_form.ClientDataSetDATI;
+    dataset::DataSet* immobili = m_form.ClientDataSetIMMOBILI;
+    if (!immobili->isActive() || immobili->isEmpty() || !dati->isActive() || dati->isEmpty())
+        return;
+    const auto& zones = m_form.context().MostraTabellaZoneUrbanistiche;
+    if (!zones) {
+        MostraFunzioneNonDisponibile();
+        return;
+    }
+    const int idComune = MethodsGenerali::TrovaIdComune(*dati, m_form.context().COMUNI);
+    if (idComune < 0) {
+        MostraMessaggio(
+            QStringLiteral("Per proseguire è necessario inserire il comune in cui è sito l'immobile"));
+        return;
+    }
+    const QString comune
+        = text(dati, "COMUNE") + QStringLiteral(" (") + text(dati, "PROVINCIA") + QLatin1Char(')');
+    const dataset::Field* idZona = immobili->findField(QStringLiteral("IDZONA"));
+    const qint64 current
+        = idZona && !idZona->isNull() && idZona->asLargeInt() >= 1 ? idZona->asLargeInt() : -1;
+    const ChosenZone chosen = chosenZone(zones(&m_form, idComune, comune, current));
+    editAndPost(immobili, [&chosen](dataset::DataSet& d) {
+        if (dataset::Field* f = d.findField(QStringLiteral("IDZONA")))
+            f->setAsInteger(chosen.id);
+        setText(d, "ZONATESTO", chosen.zona);
+    });
+}
 
 void CaseDialogCommands::cxDBButtonEditETAPropertiesButtonClick()
 {
@@ -148,6 +198,34 @@ QuoteSources CaseDialogCommands::quoteSources() const
         const qsizetype index = items.indexOf(picker.textValue());
         return index >= 0 ? QList<quote::QuotaRow> { choices[index].riga } : QList<quote::QuotaRow> {};
     };
+    const auto& importSubjects = m_form.context().MostraImportaSoggettiVisure;
+    if (importSubjects) {
+        sources.visura = [importSubjects, soggetti](QWidget* parent) -> QList<quote::QuotaRow> {
+            FileDialogRequest request;
+            request.caption = QStringLiteral("Apri visura PDF per importazione dati soggetti");
+            request.folder = Settaggi::cDocumentiPath;
+            request.filter = QStringLiteral("Documento PDF (*.PDF *.pdf)");
+            request.defaultSuffix = QStringLiteral("PDF");
+            request.parent = parent;
+            const QString file = FileDialogSeam::instance().getOpenFileName(request);
+            if (file.isEmpty() || !QFileInfo::exists(file))
+                return {};
+            // The ticked persons land in a list shaped like the case's subjects, never in them.
+            dataset::DataSet persons;
+            persons.setFieldDefs(soggetti->fieldDefs());
+            persons.createDataSet();
+            importSubjects(file, &persons, parent);
+            QList<quote::QuotaRow> rows;
+            for (persons.first(); !persons.eof(); persons.next()) {
+                quote::QuotaRow row = quote::nuovaQuota(0);
+                row.soggetto = (text(&persons, "COGNOME-RAGSOC") + QLatin1Char(' ') + text(&persons, "NOME"))
+                                   .trimmed();
+                row.codfis = text(&persons, "CODFIS");
+                rows << row;
+            }
+            return rows;
+        };
+    }
     return sources;
 }
 
@@ -285,18 +363,23 @@ void CaseDialogCommands::cxDBButtonEditTIPODOCPropertiesButtonClick()
 
 void CaseDialogCommands::cxButtonIPOSCANNERClick() { m_scan->start(); }
 
-void CaseDialogCommands::VisualizzaImmagine1Click()
+void CaseDialogCommands::VisualizzaImmagine1Click(const QString& tabSheet)
 {
-    // The cover picture of the print options (a Windows bitmap, with or without the graphic
-    // header, or a JPEG, as stored).
-    dataset::DataSet* options = m_form.ClientDataSetOPZIONISTAMPA;
-    const dataset::Field* picture = options && options->isActive() && !options->isEmpty()
-        ? options->findField(QStringLiteral("IMMAGINEFSPZ"))
-        : nullptr;
-    if (!picture || picture->isNull()) {
-        MostraMessaggio(QStringLiteral("Nessuna immagine da visualizzare"));
-        return;
+    // The cover picture of the print options or the technician's signature (a Windows bitmap,
+    // with or without the graphic header, or a JPEG, as stored).
+    dataset::DataSet* owner = nullptr;
+    QString name;
+    if (tabSheet == QLatin1String(casecontrols::cxTabSheetOPZIONISTAMPA)) {
+        owner = m_form.ClientDataSetOPZIONISTAMPA;
+        name = QStringLiteral("IMMAGINEFSPZ");
+    } else if (tabSheet == QLatin1String(casecontrols::cxTabSheetTECNICO)) {
+        owner = m_form.ClientDataSetPROFESSIONISTA;
+        name = QStringLiteral("FIRMA");
     }
+    const dataset::Field* picture
+        = owner && owner->isActive() && !owner->isEmpty() ? owner->findField(name) : nullptr;
+    if (!picture || picture->isNull() || picture->asBytes().isEmpty())
+        return;
     const QImage image = CaricaBitmapDaCampo(*picture).image();
     if (image.isNull()) {
         MostraErrore(QStringLiteral("Impossibile visualizzare l'immagine: il formato non è riconosciuto"));

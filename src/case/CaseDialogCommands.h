@@ -12,8 +12,8 @@ struct QuoteSources;
 /// The small commands of the case window's controls that open a dialog of the case and write its
 /// outcome back: the buttons inside the edit boxes (usufructuary age, joined parcels, ownership
 /// quotas of a property and of the whole case, regularisation costs, identity documents), the
-/// multiple quota assignment of the selected properties, the cover picture viewer and the scanner buttons of
-/// the pages that list attachments.
+/// multiple quota assignment of the selected properties, the planning zone of a property, the
+/// picture viewer and the scanner buttons of the pages that list attachments.
 class CaseDialogCommands : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,10 @@ public:
 
     /// \name The commands, run by the pages' buttons
     ///@{
+    /// The planning zones of the case's municipality (COMUNE and PROVINCIA of the general data in
+    /// the main window's municipalities): the chosen zone goes into the property's IDZONA and
+    /// ZONATESTO, a cancelled dialog clears them (posted). Without the municipality it says so.
+    void cxDBButtonEditZONAURBANISTICAPropertiesButtonClick();
     /// The age dialog; a result above 0 goes into the property's ETA (left in edit).
     void cxDBButtonEditETAPropertiesButtonClick();
     /// The joined parcels of the property: GRAFFATI and its sentence GRAFFATITESTO, posted.
@@ -41,8 +45,9 @@ public:
     void cxDBButtonEditTIPODOCCCFPropertiesButtonClick();
     /// The identity document of the technician.
     void cxDBButtonEditTIPODOCPropertiesButtonClick();
-    /// "Visualizza immagine" of the print options: the cover picture in the picture viewer.
-    void VisualizzaImmagine1Click();
+    /// "Visualizza immagine" on the page \a tabSheet: the cover picture of the print options, or
+    /// the technician's signature, in the picture viewer; an empty picture shows nothing.
+    void VisualizzaImmagine1Click(const QString& tabSheet);
     /// A scanner button: scan into the current record of the page shown (see ScanCommand).
     void cxButtonIPOSCANNERClick();
     ///@}

@@ -24,6 +24,7 @@ struct PageCommand;
 class NavigationBar;
 class QAction;
 class QMenu;
+class QModelIndex;
 class QStackedWidget;
 class QTimer;
 class QTreeWidgetItem;
@@ -277,6 +278,30 @@ public:
     QWidget* dropTargetAllegatiDetail() const { return m_dropDetail; }
     /// The help topic of the page shown (0 when it has none).
     int currentHelpTopic() const;
+    /// \name Popup menus (PraticaMenu.cpp)
+    ///@{
+    /// The operations popup `PopupMenuOPERAZIONI` (made at its first use), opened by the lists,
+    /// the attachment lists, the pages and the list groups' buttons; its entries run the
+    /// numbered actions or the handlers below.
+    QMenu* operationsMenu();
+    /// Shows the entries of the operations popup that the page shown and the focus call for;
+    /// runs every time the popup opens.
+    void PopupMenuOPERAZIONIPopup();
+    /// Flips the print mark `STAMPAALLEGATI` of the current record of the focused list (left in
+    /// edit); nothing when the focus is on no such list.
+    void MenuItemSTAMPAALLEGATIClick();
+    /// "Assegnazione multipla quote ..." on the properties selected in their list.
+    void MenuItemASSEGNAZIONEQUOTEClick();
+    /// A double click on the print-mark column of \a grid flips the mark of its row; other
+    /// columns ignore it.
+    void cxGridIPOCATASTALEDBTableView1CellDblClick(QAbstractItemView* grid, const QModelIndex& index);
+    /// The picture popup `PopupMenuIMMAGINE` of the signature, the cover picture and the photo.
+    QMenu* pictureMenu();
+    /// Gives the picture of the page shown the focus and shows "Visualizza immagine" where there
+    /// is a picture to view (print options, technician).
+    void PopupMenuIMMAGINEPopup();
+    ///@}
+
     /// The commands of the boxes' buttons and of the scanner buttons (null before
     /// InizializzaDocumento()).
     CaseDialogCommands* dialogCommands() const { return m_dialogCommands; }
@@ -323,6 +348,10 @@ private:
     void wirePageButtons(CasePage* page);
     /// Runs the command of a page's button.
     void runPageCommand(const PageCommand& command);
+    /// Opens the operations popup from the lists, the attachment lists and the sheet of \a page,
+    /// the picture popup from its pictures, and gives its list's print-mark column the double
+    /// click (PraticaMenu.cpp).
+    void attachPopups(CasePage* page);
     /// The long-text editor on \a field of the current record of \a dataSet (a case file's key),
     /// storing a changed text.
     void modificaTestoCampo(const QString& dataSet, const QString& field, const QString& title);
@@ -351,4 +380,6 @@ private:
     ActionShortcutScope* m_shortcutScope = nullptr;
     CaseDialogCommands* m_dialogCommands = nullptr;
     QMenu* PopupMenuMEMO = nullptr;
+    QMenu* PopupMenuOPERAZIONI = nullptr;
+    QMenu* PopupMenuIMMAGINE = nullptr;
 };

@@ -469,10 +469,33 @@ void TPraticaForm::ActionAppendiArchivioExecute(QObject* Sender)
 {
     Q_UNUSED(Sender);
     const QString page = currentTabSheet();
-    // The reference tables the rows are picked from are not part of the program yet.
-    if (page == QLatin1String(cc::cxTabSheetALTRO) || page == QLatin1String(cc::cxTabSheetSERVITU)
-        || page == QLatin1String(cc::cxTabSheetVINCOLI) || page == QLatin1String(cc::cxTabSheetTECNICO))
+    if (page == QLatin1String(cc::cxTabSheetTECNICO)) {
+        if (!m_context.MostraTabellaProfessionisti) {
+            caseactions::AzioneNonDisponibile();
+            return;
+        }
+        m_context.MostraTabellaProfessionisti(this, ClientDataSetPROFESSIONISTA);
+        return;
+    }
+    using Picker = std::function<void(QWidget*, dataset::DataSet*)>;
+    const Picker* picker = nullptr;
+    if (page == QLatin1String(cc::cxTabSheetALTRO))
+        picker = &m_context.MostraTabellaAltraDocumentazione;
+    else if (page == QLatin1String(cc::cxTabSheetSERVITU))
+        picker = &m_context.MostraTabellaServitu;
+    else if (page == QLatin1String(cc::cxTabSheetVINCOLI))
+        picker = &m_context.MostraTabellaVincoli;
+    else
+        return;
+    if (!*picker) {
         caseactions::AzioneNonDisponibile();
+        return;
+    }
+    const ShownList s = shownList(*this);
+    if (!s)
+        return;
+    (*picker)(this, s.dataSet);
+    MethodsGenerali::SelezionaRigaCorrente(s.grid);
 }
 
 // --- The other actions of the window ----------------------------------------------------------------

@@ -1,9 +1,9 @@
-// The buttons inside the case window's pages: each runs its command of the window; a command
-// whose dialog is not part of the program yet says so.
+// The buttons inside the case window's pages: each runs its command of the window.
 
 #include "case/CaseDialogCommands.h"
 #include "case/CasePage.h"
 #include "case/Pratica.h"
+#include "case/core/CaseControlNames.h"
 #include "case/core/ChapterHelp.h"
 #include "case/core/SmallDialogRules.h"
 #include "frame/core/RoutineMessaggi.h"
@@ -28,6 +28,7 @@ QPoint belowLeft(const QObject* button)
 
 void TPraticaForm::wirePageButtons(CasePage* page)
 {
+    attachPopups(page);
     const QList<PageCommand> commands = page->commands();
     for (const PageCommand& command : commands) {
         const auto run = [this, command] {
@@ -88,7 +89,8 @@ void TPraticaForm::runPageCommand(const PageCommand& command)
     case Kind::Operations:
         if (command.box)
             command.box->setFocus(Qt::PopupFocusReason);
-        break;
+        operationsMenu()->popup(belowLeft(command.button));
+        return;
     case Kind::Scanner:
         if (m_dialogCommands) {
             m_dialogCommands->cxButtonIPOSCANNERClick();
@@ -132,14 +134,18 @@ void TPraticaForm::runPageCommand(const PageCommand& command)
         break;
     case Kind::PictureView:
         if (m_dialogCommands) {
-            m_dialogCommands->VisualizzaImmagine1Click();
+            // The view button stands on the print options.
+            m_dialogCommands->VisualizzaImmagine1Click(QLatin1String(casecontrols::cxTabSheetOPZIONISTAMPA));
             return;
         }
         break;
     case Kind::PlanningZone:
+        if (m_dialogCommands) {
+            m_dialogCommands->cxDBButtonEditZONAURBANISTICAPropertiesButtonClick();
+            return;
+        }
         break;
     }
-    // The planning zones, the operations popup and whatever the window was built without are
-    // not part of the program yet.
+    // A window built without its dialog commands has none of them.
     MostraFunzioneNonDisponibile();
 }

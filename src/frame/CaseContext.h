@@ -79,6 +79,11 @@ struct CaseContext
     std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaServitu;
     std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaAltraDocumentazione;
     std::function<void(QWidget* parent, dataset::DataSet* caseList)> MostraTabellaVincoli;
+    /// The persons named in the survey PDF \a fileName, through the survey-subjects dialog: the
+    /// ticked ones are appended to \a subjects (a list with the fields of the case's SOGGETTI).
+    /// Returns how many were appended.
+    std::function<int(const QString& fileName, dataset::DataSet* subjects, QWidget* parent)>
+        MostraImportaSoggettiVisure;
     ///@}
 };
 

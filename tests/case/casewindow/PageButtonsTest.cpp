@@ -95,6 +95,12 @@ TEST_F(PageButtonsTest, EveryButtonInsideThePagesDoesSomething)
             QCoreApplication::processEvents();
             QWidget* popup = QApplication::activePopupWidget();
             EXPECT_TRUE(shownSoFar() > before || popup) << qPrintable(name) << " does nothing";
+            if (auto* menu = qobject_cast<QMenu*>(popup)) {
+                const auto entries = menu->actions();
+                EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                    [](const QAction* a) { return a->isVisible() && !a->isSeparator(); }))
+                    << qPrintable(name) << " opens an empty popup";
+            }
             if (popup)
                 popup->close();
             ++clicked;
