@@ -14,9 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace {
-
-bool readLetterhead(const QString& systemPath, CaseSnapshot& letterhead, QString* error)
+bool LeggiIntestazione(const QString& systemPath, CaseSnapshot& letterhead, QString* error)
 {
     const QString path = casefolder::findFileIgnoringCase(systemPath, QStringLiteral("INTESTAZIONE.CDS"));
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -34,6 +32,17 @@ bool readLetterhead(const QString& systemPath, CaseSnapshot& letterhead, QString
     letterhead = CaseSnapshot::fromDataSets({ { QStringLiteral("INTESTAZIONE"), &table } });
     return true;
 }
+
+bool LeggiTabelleRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error)
+{
+    for (const char* table : { "SUPERFICI", "REGOLARIZZAZIONI" })
+        if (!snapshot.hasTable(QLatin1String(table))
+            && !snapshot.readTable(cArchivioPath, QLatin1String(table) + QStringLiteral(".XML"), error))
+            return false;
+    return true;
+}
+
+namespace {
 
 QString applicationName()
 {
@@ -63,11 +72,13 @@ bool CreaFascicoloPDF(
     session.lDeletePageOne = false;
 
     CaseSnapshot letterheadTable;
-    if (!readLetterhead(input.systemPath, letterheadTable, &err))
+    if (!LeggiIntestazione(input.systemPath, letterheadTable, &err))
         return false;
     const SnapshotRow letterhead = letterheadTable.record(QStringLiteral("INTESTAZIONE"));
 
     CaseSnapshot snapshot = *input.snapshot;
+    if (!LeggiTabelleRelazione(snapshot, input.cArchivioPath, &err))
+        return false;
     // The register is rebuilt from the copy of the case for every report; an older one is never read.
     snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, input.cArchivioPath));
     if (!ScriviRegistroAllegati(snapshot.table(QStringLiteral("ALLEGATI")), input.cArchivioPath, &err))
