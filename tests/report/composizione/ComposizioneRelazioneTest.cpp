@@ -330,11 +330,12 @@ TEST_F(ComposizioneTest, LetterheadAndCoverPicturesAreScaledSoTheLongerSideTakes
                   logo })
               .rows()
               .first();
-    ReportPrintOptions options;
     ComposizioneInput in = input();
     in.options.firmaFrontespizio = true;
     textcontrol::TextControl control;
     write(control, in, letterhead);
+    if (qEnvironmentVariableIsSet("ARDEVO_KEEP_COVER"))
+        textcontrol::saveDocument(control, qEnvironmentVariable("ARDEVO_KEEP_COVER"));
 
     QVector<int> scales;
     for (QTextBlock b = control.document().begin(); b.isValid(); b = b.next())
