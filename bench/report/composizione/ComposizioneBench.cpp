@@ -21,6 +21,7 @@
 #include "report/core/FascicoloPDF.h"
 #include "report/core/RegistroAllegati.h"
 #include "support/ChildProcess.h"
+#include "support/RatioReporter.h"
 #include "support/RelazioneBenchCase.h"
 
 #include <QCoreApplication>
@@ -128,49 +129,17 @@ BENCHMARK(BM_LibreOfficeToOdt)
     ->Iterations(1);
 BENCHMARK(BM_ComposeInProcess)->Args({ 1000, 0 })->Args({ 1000, 1 })->Unit(benchmark::kMillisecond);
 
-/// The console output, then min/median/max of each benchmark over its repetitions and the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+/// The times, then LibreOffice's over ours.
+class ComposizioneReporter : public bench::RatioReporter
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    void ratios() override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                m_seconds[run.run_name.str()].push_back(run.real_accumulated_time / double(run.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (auto& [name, times] : m_seconds) {
-            std::sort(times.begin(), times.end());
-            std::printf("%-44s min %9.1f  median %9.1f  max %9.1f ms (%zu runs)\n", name.c_str(),
-                times.front() * 1e3, median(times) * 1e3, times.back() * 1e3, times.size());
-        }
         for (const char* chapters : { "0", "1" }) {
             const std::string args = std::string("/1000/") + chapters + "/iterations:1";
             ratio("BM_LibreOfficeToOdt" + args, "BM_ComposeProcess" + args,
                 std::string("LibreOffice / compose, processes, chapters ") + chapters);
         }
     }
-
-private:
-    static double median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
-
-    void ratio(const std::string& a, const std::string& b, const std::string& label)
-    {
-        const auto ia = m_seconds.find(a);
-        const auto ib = m_seconds.find(b);
-        if (ia == m_seconds.end() || ib == m_seconds.end())
-            return;
-        const std::vector<double>& x = ia->second;
-        const std::vector<double>& y = ib->second;
-        std::printf("%-44s min %.1fx  median %.1fx  max %.1fx\n", label.c_str(), x.front() / y.back(),
-            median(x) / median(y), x.back() / y.front());
-    }
-
-    std::map<std::string, std::vector<double>> m_seconds;
 };
 
 } // namespace
@@ -186,7 +155,7 @@ int main(int argc, char** argv)
             ? 0
             : 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ComposizioneReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -23,6 +23,7 @@
 #include "platform/reportcanvas/ReportCanvas.h"
 #include "report/core/CapitoliRelazione.h"
 #include "report/core/FascicoloPDF.h"
+#include "support/RatioReporter.h"
 #include "support/RelazioneBenchCase.h"
 
 #include <QCoreApplication>
@@ -252,26 +253,11 @@ BENCHMARK(BM_FullReportProcess)->Arg(1000)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_LibreOffice)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibreOfficeFull)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The console output, then min/median/max of each benchmark over its repetitions and the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+/// The times, then LibreOffice's over ours and the growth with the size of the case.
+class RelazioneReporter : public bench::RatioReporter
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    void ratios() override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration)
-                m_seconds[run.run_name.str()].push_back(run.real_accumulated_time / double(run.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (auto& [name, times] : m_seconds) {
-            std::sort(times.begin(), times.end());
-            std::printf("%-36s min %9.1f  median %9.1f  max %9.1f ms (%zu runs)\n", name.c_str(),
-                times.front() * 1e3, median(times) * 1e3, times.back() * 1e3, times.size());
-        }
         ratio("BM_LibreOffice/1000/iterations:1", "BM_ReportProcess/1000/iterations:1",
             "LibreOffice / report (processes)");
         ratio("BM_LibreOffice/1000/iterations:1", "BM_ReportInProcess/1000",
@@ -286,39 +272,16 @@ public:
         ratio("BM_ReportInProcess/10000", "BM_ReportInProcess/1000", "10,000 / 1,000 properties");
     }
 
-private:
-    static double median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
-
-    void ratio(const std::string& a, const std::string& b, const char* label)
-    {
-        const auto ia = m_seconds.find(a);
-        const auto ib = m_seconds.find(b);
-        if (ia == m_seconds.end() || ib == m_seconds.end())
-            return;
-        const std::vector<double>& x = ia->second;
-        const std::vector<double>& y = ib->second;
-        std::printf("%-36s min %.1fx  median %.1fx  max %.1fx\n", label, x.front() / y.back(),
-            median(x) / median(y), x.back() / y.front());
-    }
-
-    /// The ratio of the times per page of \a a and \b b.
+    /// The ratio of the times per page of \a a and \a b.
     void perPage(const std::string& a, const std::string& b, const char* label)
     {
-        const auto ia = m_seconds.find(a);
-        const auto ib = m_seconds.find(b);
         const int pa = pagesOf()[a];
         const int pb = pagesOf()[b];
-        if (ia == m_seconds.end() || ib == m_seconds.end() || pa == 0 || pb == 0)
+        if (pa == 0 || pb == 0)
             return;
-        const std::vector<double>& x = ia->second;
-        const std::vector<double>& y = ib->second;
-        const double scale = double(pb) / pa;
-        std::printf("%-36s min %.2fx  median %.2fx  max %.2fx (%d and %d pages)\n", label,
-            x.front() / y.back() * scale, median(x) / median(y) * scale, x.back() / y.front() * scale, pa,
-            pb);
+        const std::string pages = " (" + std::to_string(pa) + " and " + std::to_string(pb) + " pages)";
+        ratio(a, b, label, double(pb) / pa, pages.c_str());
     }
-
-    std::map<std::string, std::vector<double>> m_seconds;
 };
 
 } // namespace
@@ -331,7 +294,7 @@ int main(int argc, char** argv)
     if (argc == 4 && qstrcmp(argv[1], "--print-report") == 0)
         return printReport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RelazioneReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

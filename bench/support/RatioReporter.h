@@ -1,0 +1,67 @@
+#pragma once
+
+// The console output of a benchmark run, then min/median/max of each benchmark over its
+// repetitions and the ratios a subclass asks for in ratios().
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                m_seconds[run.run_name.str()].push_back(run.real_accumulated_time / double(run.iterations));
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (auto& [name, times] : m_seconds) {
+            std::sort(times.begin(), times.end());
+            std::printf("%-44s min %9.1f  median %9.1f  max %9.1f ms (%zu runs)\n", name.c_str(),
+                times.front() * 1e3, median(times) * 1e3, times.back() * 1e3, times.size());
+        }
+        ratios();
+    }
+
+protected:
+    /// Prints the ratios of the run (with ratio() and times()).
+    virtual void ratios() = 0;
+
+    static double median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
+
+    /// The sorted times of benchmark \a name in seconds; null when it did not run.
+    const std::vector<double>* times(const std::string& name) const
+    {
+        const auto it = m_seconds.find(name);
+        return it == m_seconds.end() ? nullptr : &it->second;
+    }
+
+    /// \a a / \a b: min (a's fastest over b's slowest), median and max, each scaled by \a scale.
+    void ratio(const std::string& a, const std::string& b, const std::string& label, double scale = 1,
+        const char* suffix = "")
+    {
+        const std::vector<double>* x = times(a);
+        const std::vector<double>* y = times(b);
+        if (!x || !y)
+            return;
+        std::printf("%-44s min %.2fx  median %.2fx  max %.2fx%s\n", label.c_str(),
+            x->front() / y->back() * scale, median(*x) / median(*y) * scale, x->back() / y->front() * scale,
+            suffix);
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_seconds;
+};
+
+} // namespace bench
