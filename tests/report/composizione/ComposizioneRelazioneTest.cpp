@@ -192,6 +192,9 @@ protected:
 TEST_F(ComposizioneTest, RtfHoldsTheChaptersTablesAndFilledPlaceholdersForOurReaderAndUnrtf)
 {
     legalCase();
+    // A subject's file: the composed clients chapter lists none, so the deed is still "A.1".
+    ASSERT_TRUE(
+        testpictures::writeFile(m_case.filePath(QStringLiteral("$SOG$000-Documento.pdf")), "%PDF-1.4"));
     ASSERT_TRUE(compose(true)) << m_error.toStdString();
     EXPECT_EQ(m_output, m_case.filePath(QStringLiteral("2026.12.27. Relazione tecnica.RTF")));
     EXPECT_EQ(m_shell.opened(), QStringList { m_output });
@@ -361,6 +364,8 @@ struct FormatCase
     const char* tipoWP;
     const char* extension;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class ComposizioneFormati : public ComposizioneTest, public ::testing::WithParamInterface<FormatCase>
 {
