@@ -1,8 +1,8 @@
 #pragma once
 
 // A console reporter that also keeps the time of every repetition of each benchmark and, at the
-// end, prints min/median/max of each and the ratios a benchmark asks for. Run the benchmarks with
-// --benchmark_repetitions=N.
+// end, prints min/median/max of each and the ratios a benchmark asks for (with addRatio(), or in
+// a subclass's ratios()). Run the benchmarks with --benchmark_repetitions=N.
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -40,16 +40,35 @@ public:
             std::printf("%-52s min %9.1f  median %9.1f  max %9.1f ms (%zu runs)\n", name.c_str(),
                 times.front() * 1e3, median(times) * 1e3, times.back() * 1e3, times.size());
         }
-        for (const Ratio& r : m_ratios) {
-            const auto ia = m_seconds.find(r.a);
-            const auto ib = m_seconds.find(r.b);
-            if (ia == m_seconds.end() || ib == m_seconds.end())
-                continue;
-            const std::vector<double>& x = ia->second;
-            const std::vector<double>& y = ib->second;
-            std::printf("%-52s min %.1fx  median %.1fx  max %.1fx\n", r.label.c_str(), x.front() / y.back(),
-                median(x) / median(y), x.back() / y.front());
-        }
+        for (const Ratio& r : m_ratios)
+            ratio(r.a, r.b, r.label);
+        ratios();
+    }
+
+protected:
+    /// Prints further ratios of the run (with ratio() and times()).
+    virtual void ratios() { }
+
+    static double median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
+
+    /// The sorted times of benchmark \a name in seconds; null when it did not run.
+    const std::vector<double>* times(const std::string& name) const
+    {
+        const auto it = m_seconds.find(name);
+        return it == m_seconds.end() ? nullptr : &it->second;
+    }
+
+    /// \a a / \a b: min (a's fastest over b's slowest), median and max, each scaled by \a scale.
+    void ratio(const std::string& a, const std::string& b, const std::string& label, double scale = 1,
+        const char* suffix = "")
+    {
+        const std::vector<double>* x = times(a);
+        const std::vector<double>* y = times(b);
+        if (!x || !y)
+            return;
+        std::printf("%-52s min %.2fx  median %.2fx  max %.2fx%s\n", label.c_str(),
+            x->front() / y->back() * scale, median(*x) / median(*y) * scale, x->back() / y->front() * scale,
+            suffix);
     }
 
 private:
@@ -59,8 +78,6 @@ private:
         std::string b;
         std::string label;
     };
-
-    static double median(const std::vector<double>& sorted) { return sorted[sorted.size() / 2]; }
 
     std::map<std::string, std::vector<double>> m_seconds;
     std::vector<Ratio> m_ratios;

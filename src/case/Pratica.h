@@ -334,6 +334,8 @@ private:
     void AggiornaImmagineDocFoto();
     void AggiornaElencoAllegati(const QString& gridName, dataset::DataSet* dataSet, const QString& prefix);
     void AggiornaRegistroDocumenti();
+    /// The report dialog on a copy of the case, in format \a nFormatoStampa (1 print, 2 compose).
+    void MostraStampaRelazione(int nFormatoStampa);
     caseattachments::CaseFileCommands fileCommands() const;
     void wireFileTargets(CasePage* page);
     /// Connects \a page to the window's handlers (at initialisation, or when it is made later).

@@ -680,9 +680,9 @@ void TPraticaForm::ActionImportaTOLVExecute(QObject* Sender)
     };
     m_context.importSiblingFile(target, cFileName);
 }
-void TPraticaForm::ActionStampaFascicoloExecute(QObject* Sender)
+void TPraticaForm::ActionStampaFascicoloExecute(QObject*) { MostraStampaRelazione(1); }
+void TPraticaForm::MostraStampaRelazione(int nFormatoStampa)
 {
-    Q_UNUSED(Sender);
     if (!m_context.printReport) {
         caseactions::AzioneNonDisponibile();
         return;
@@ -701,7 +701,7 @@ void TPraticaForm::ActionStampaFascicoloExecute(QObject* Sender)
     ReportTarget target;
     target.parent = this;
     target.cArchivioPath = cArchivioPath;
-    target.nFormatoStampa = 1;
+    target.nFormatoStampa = nFormatoStampa;
     target.snapshot = CaseSnapshot::fromDataSets({ { u"DATI"_s, ClientDataSetDATI },
         { u"IMMOBILI"_s, ClientDataSetIMMOBILI }, { u"SOGGETTI"_s, ClientDataSetSOGGETTI },
         { u"IPOCATASTALE"_s, ClientDataSetIPOCATASTALE }, { u"URBANISTICA"_s, ClientDataSetURBANISTICA },
@@ -722,4 +722,4 @@ void TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute(QObject*)
 }
 void TPraticaForm::ActionImportaKR1Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
 void TPraticaForm::ActionImportaKR3Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionComponiRelazioneExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionComponiRelazioneExecute(QObject*) { MostraStampaRelazione(2); }

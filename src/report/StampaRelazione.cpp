@@ -8,6 +8,7 @@
 #include "frame/core/Settaggi.h"
 #include "frame/core/WaitCursor.h"
 #include "report/ProgressBar.h"
+#include "report/core/ComposizioneRelazione.h"
 #include "report/core/FascicoloPDF.h"
 #include "report/core/OpzioniRelazione.h"
 #include "ui_StampaRelazione.h"
@@ -123,6 +124,35 @@ void TStampaRelazioneForm::cxDBCheckBoxALLEGATIPropertiesEditValueChanged()
     ui->cxDBCheckBoxSTAMPAFIRMAFSPZALLEGATI->setEnabled(on);
 }
 
+namespace {
+
+/// Runs \a work; whatever it throws becomes false with the reason in \a error, so that the
+/// options are still written back and the error shown.
+template <typename Work> bool senzaEccezioni(QString* error, Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+FascicoloInput TStampaRelazioneForm::fascicoloInput() const
+{
+    FascicoloInput input;
+    input.snapshot = &m_snapshot;
+    input.cArchivioPath = m_cArchivioPath;
+    input.systemPath = Settaggi::cSystemPath;
+    input.options = m_opzioni->options();
+    input.options.allegati = ui->cxDBCheckBoxALLEGATI->isChecked();
+    input.options.divisori = ui->cxDBCheckBoxDIVISORIO->isChecked();
+    input.options.printDate = ui->cxDateEditDATASTAMPA->date();
+    return input;
+}
+
 void TStampaRelazioneForm::cxButtonOKClick()
 {
     ui->cxButtonOK->setEnabled(false);
@@ -131,26 +161,14 @@ void TStampaRelazioneForm::cxButtonOKClick()
     bool printed = false;
     QString error;
     if (m_session.nFormatoStampa == 1) {
-        FascicoloInput input;
-        input.snapshot = &m_snapshot;
-        input.cArchivioPath = m_cArchivioPath;
-        input.systemPath = Settaggi::cSystemPath;
-        input.options = m_opzioni->options();
-        input.options.allegati = ui->cxDBCheckBoxALLEGATI->isChecked();
-        input.options.divisori = ui->cxDBCheckBoxDIVISORIO->isChecked();
-        input.options.printDate = ui->cxDateEditDATASTAMPA->date();
+        FascicoloInput input = fascicoloInput();
         WaitCursor wait;
         ProgressForm progress(QStringLiteral("Stampa relazione tecnica"), kFasiFascicolo);
         input.phase = [&progress] { progress.step(); };
-        try {
-            printed = CreaFascicoloPDF(input, m_session, &m_outputPath, &error);
-        } catch (const std::exception& e) {
-            // Whatever fails, the options are still written back and the error is shown.
-            error = QString::fromUtf8(e.what());
-            printed = false;
-        }
+        printed = senzaEccezioni(
+            &error, [&] { return CreaFascicoloPDF(input, m_session, &m_outputPath, &error); });
     } else {
-        error = QStringLiteral("Funzione non ancora disponibile");
+        printed = componi(&error);
     }
     setUpdatesEnabled(true);
 
@@ -162,11 +180,30 @@ void TStampaRelazioneForm::cxButtonOKClick()
             + m_session.allegatiNonInseriti.join(QStringLiteral(", ")));
     if (printed)
         ApriFileAssociato(m_outputPath);
-    else if (m_session.nFormatoStampa == 1)
+    else if (!error.isEmpty())
         MostraErrore(error);
-    else
-        MostraMessaggio(error);
     accept();
+}
+
+bool TStampaRelazioneForm::componi(QString* error)
+{
+    const FascicoloInput fascicolo = fascicoloInput();
+    WaitCursor wait;
+    {
+        ComposizioneInput input { fascicolo.snapshot, fascicolo.cArchivioPath, fascicolo.systemPath,
+            fascicolo.options, {} };
+        ProgressForm progress(QStringLiteral("Composizione relazione tecnica"), kFasiComposizione);
+        input.phase = [&progress] { progress.step(); };
+        // The document is opened (or its failure shown) by the composition itself.
+        if (!senzaEccezioni(
+                error, [&] { return ComponiRelazioneTX(input, m_session, &m_documentPath, error); }))
+            return false;
+    }
+    if (!fascicolo.options.allegati)
+        return false;
+    // The attachments the text refers to, as one PDF beside the document.
+    return senzaEccezioni(
+        error, [&] { return CreaFascicoloPDF(fascicolo, m_session, &m_outputPath, error); });
 }
 
 void StampaRelazione(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/core/FascicoloPDF.h"
 #include "report/core/ReportSession.h"
 
 #include <QDialog>
@@ -17,8 +18,9 @@ class TStampaRelazioneForm;
 /// attachments, dividers, signature sections) bound to its controls, the print date, and OK to
 /// print. Made for one run: OK prints once and closes; only OK writes the options back.
 ///
-/// Format 1 prints the PDF report; format 2 (composition) changes the dialog as that format
-/// wants it, while its output is not yet available.
+/// Format 1 prints the PDF report; format 2 composes the report as an editable document
+/// (RTF, Word or the native file, by the option TIPOWP) and, with the attachments box ticked,
+/// prints the attachments it refers to as a PDF beside it.
 class TStampaRelazioneForm : public QDialog
 {
     Q_OBJECT
@@ -33,17 +35,26 @@ public:
     /// error, when OPZIONI.CDS is missing or unreadable: the dialog is then not to be shown.
     bool FormShow();
 
-    /// OK: prints under the hourglass and the progress form, writes the options back, opens
-    /// the PDF (or shows the error) and closes the dialog.
+    /// OK: prints (or composes) under the hourglass and the progress form, writes the options
+    /// back, opens what was made (or shows the error) and closes the dialog.
     void cxButtonOKClick();
 
-    /// The PDF the last OK wrote (empty before, or after a failure).
+    /// The PDF the last OK wrote (empty before, or after a failure): the report, or in format 2
+    /// the attachments.
     QString outputPath() const { return m_outputPath; }
+    /// The document the last composition wrote (format 2; empty before, or after a failure).
+    QString documentPath() const { return m_documentPath; }
     const ReportSession& session() const { return m_session; }
 
 private:
     void bindOptions();
     void cxDBCheckBoxALLEGATIPropertiesEditValueChanged();
+    /// Format 2: the document, then with the attachments box ticked the attachments PDF. True
+    /// when that PDF was written (to be opened); false otherwise, with \a error set when
+    /// something is left to show.
+    bool componi(QString* error);
+    /// The print run the dialog's controls ask for.
+    FascicoloInput fascicoloInput() const;
 
     std::unique_ptr<Ui::TStampaRelazioneForm> ui;
     std::unique_ptr<OpzioniRelazione> m_opzioni;
@@ -51,6 +62,7 @@ private:
     QString m_cArchivioPath;
     ReportSession m_session;
     QString m_outputPath;
+    QString m_documentPath;
 };
 
 /// Opens the report dialog for the case \a snapshot (taken from the case window's datasets

@@ -20,9 +20,9 @@ namespace {
     SnapshotRow dati(const CorpoRelazione& body) { return body.snapshot.record(QStringLiteral("DATI")); }
 
     /// The rows of \a table in "ORDINE;IDUNICO" order (after IDANALISI for the costs).
-    SnapshotTable ordinate(const CorpoRelazione& body, const QString& table)
+    SnapshotTable ordinate(const CaseSnapshot& snapshot, const QString& table)
     {
-        SnapshotTable rows = body.snapshot.table(table);
+        SnapshotTable rows = snapshot.table(table);
         std::stable_sort(rows.begin(), rows.end(), [](const SnapshotRow& a, const SnapshotRow& b) {
             for (const char* field : { "IDANALISI", "ORDINE", "IDUNICO" }) {
                 const int x = a.integer(QLatin1String(field));
@@ -74,6 +74,37 @@ namespace {
 
 } // namespace
 
+SnapshotTable costiRegolarizzazione(const CaseSnapshot& snapshot, int idAnalisi)
+{
+    SnapshotTable rows;
+    for (const SnapshotRow& row : ordinate(snapshot, QStringLiteral("REGOLARIZZAZIONI")))
+        if (row.integer(QStringLiteral("IDANALISI")) == idAnalisi)
+            rows.append(row);
+    return rows;
+}
+
+SnapshotTable superfici(const CaseSnapshot& snapshot)
+{
+    return ordinate(snapshot, QStringLiteral("SUPERFICI"));
+}
+
+QVector<VoceConformita> vociConformita(const SnapshotRow& d)
+{
+    QVector<VoceConformita> items;
+    for (const Analisi& analysis : kAnalisi) {
+        const QString suffix = QLatin1String(analysis.suffix);
+        if (d.integer(QStringLiteral("CHECKANALISI") + suffix) == 2)
+            continue;
+        VoceConformita item { QString::fromUtf8(analysis.name),
+            d.integer(QStringLiteral("ATTESTAZIONE") + suffix) };
+        const qint64 cents = TestiCorpo::inCentesimi(d.number(QStringLiteral("COSTI") + suffix));
+        if (item.giudizio == 4 && cents > 0)
+            item.centesimi = cents;
+        items.append(item);
+    }
+    return items;
+}
+
 void StampaGiudizioConformita(CorpoRelazione& body, int value)
 {
     body.report.setBold(true);
@@ -83,10 +114,7 @@ void StampaGiudizioConformita(CorpoRelazione& body, int value)
 
 bool StampaCostiRegolarizzazione(CorpoRelazione& body, int idAnalisi)
 {
-    SnapshotTable rows;
-    for (const SnapshotRow& row : ordinate(body, QStringLiteral("REGOLARIZZAZIONI")))
-        if (row.integer(QStringLiteral("IDANALISI")) == idAnalisi)
-            rows.append(row);
+    const SnapshotTable rows = costiRegolarizzazione(body.snapshot, idAnalisi);
     if (rows.isEmpty())
         return false;
     ReportCanvas& report = body.report;
@@ -136,7 +164,7 @@ bool StampaCostiRegolarizzazione(CorpoRelazione& body, int idAnalisi)
 
 bool StampaCalcoloSuperfici(CorpoRelazione& body)
 {
-    const SnapshotTable rows = ordinate(body, QStringLiteral("SUPERFICI"));
+    const SnapshotTable rows = superfici(body.snapshot);
     if (rows.isEmpty())
         return false;
     ReportCanvas& report = body.report;
@@ -198,7 +226,6 @@ bool StampaCalcoloSuperfici(CorpoRelazione& body)
 bool StampaConformitaECosti(CorpoRelazione& body)
 {
     ReportCanvas& report = body.report;
-    const SnapshotRow d = dati(body);
     report.saveColumns();
     const double area = body.session.nAreaStampa;
     report.setColumns({ colonna(15, area - 95, TextAlign::Left, Rule::All),
@@ -206,18 +233,13 @@ bool StampaConformitaECosti(CorpoRelazione& body)
         colonna(15 + area - 25, 25, TextAlign::Right, Rule::All) });
     bool printed = false;
     qint64 total = 0;
-    for (const Analisi& analysis : kAnalisi) {
-        const QString suffix = QLatin1String(analysis.suffix);
-        if (d.integer(QStringLiteral("CHECKANALISI") + suffix) == 2)
-            continue;
+    for (const VoceConformita& item : vociConformita(dati(body))) {
         body.nuovaPaginaSe(2);
-        const int judgement = d.integer(QStringLiteral("ATTESTAZIONE") + suffix);
-        const qint64 cents = TestiCorpo::inCentesimi(d.number(QStringLiteral("COSTI") + suffix));
-        report.printCell(QStringLiteral("Conformità ") + QString::fromUtf8(analysis.name));
-        report.printCell(TestiCorpo::giudizio(judgement));
-        if (judgement == 4 && cents > 0) {
-            report.printCell(kEuro + TestiCorpo::centesimiInTesto(cents));
-            total += cents;
+        report.printCell(QStringLiteral("Conformità ") + item.nome);
+        report.printCell(TestiCorpo::giudizio(item.giudizio));
+        if (item.centesimi > 0) {
+            report.printCell(kEuro + TestiCorpo::centesimiInTesto(item.centesimi));
+            total += item.centesimi;
         } else {
             report.printCell(QString());
         }

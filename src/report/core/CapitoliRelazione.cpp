@@ -73,9 +73,8 @@ void CorpoRelazione::nuovaPaginaSe(int lines)
         report.newPage(true);
 }
 
-namespace {
+namespace CapitoliComuni {
 
-/// The regular files (no folders, no links) of \a folder matching \a mask, in name order.
 QStringList fileRegolari(const QString& folder, const QString& mask)
 {
     QStringList found;
@@ -89,12 +88,10 @@ QStringList fileRegolari(const QString& folder, const QString& mask)
     return files;
 }
 
-} // namespace
-
-QStringList CorpoRelazione::fileAllegati(const QString& prefix, int id) const
+QStringList fileAllegati(const QString& folder, const QString& prefix, int id)
 {
     const QString start = prefix + QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0'));
-    QStringList files = fileRegolari(cArchivioPath, start + QLatin1Char('*'));
+    QStringList files = fileRegolari(folder, start + QLatin1Char('*'));
     // "$ATT$012..." must not take the files of "$ATT$0123...".
     files.removeIf([&start](const QString& path) {
         const QString name = QFileInfo(path).fileName();
@@ -103,19 +100,97 @@ QStringList CorpoRelazione::fileAllegati(const QString& prefix, int id) const
     return files;
 }
 
-QString CorpoRelazione::riferimentoAllegato(const SnapshotRow& record, const QString& prefix)
+QString RiferimentiAllegati::riferimento(const SnapshotRow& record, const QString& prefix)
 {
-    if (!options.allegati || !record.flag(QStringLiteral("STAMPAALLEGATI")))
+    if (!allegati || !record.flag(QStringLiteral("STAMPAALLEGATI")))
         return QString();
     if (q == 1)
         L = QChar(L.unicode() + 1);
     const QString reference = QStringLiteral(" (Allegato %1.%2)").arg(L).arg(q);
     ++q;
-    session.slAllegati += fileAllegati(prefix, record.integer(QStringLiteral("IDUNICO")));
+    slAllegati += fileAllegati(cArchivioPath, prefix, record.integer(QStringLiteral("IDUNICO")));
     return reference;
 }
 
 namespace {
+
+    SnapshotRow dati(const CaseSnapshot& snapshot) { return snapshot.record(QStringLiteral("DATI")); }
+
+    bool conTesto(const CaseSnapshot& snapshot, const char* field, const char* table)
+    {
+        return !TestiCorpo::campo(dati(snapshot), QLatin1String(field)).isEmpty()
+            || !snapshot.table(QLatin1String(table)).isEmpty();
+    }
+
+}
+
+bool analisiSvolta(const CaseSnapshot& snapshot, const char* suffix)
+{
+    return dati(snapshot).integer(QStringLiteral("CHECKANALISI") + QLatin1String(suffix)) != 2;
+}
+
+bool conSopralluoghi(const CaseSnapshot& snapshot)
+{
+    return conTesto(snapshot, "NOTESOPRALLUOGHI", "SOPRALLUOGHI");
+}
+
+bool conServitu(const CaseSnapshot& snapshot)
+{
+    return analisiSvolta(snapshot, "LEGALE") && conTesto(snapshot, "NOTESERVITU", "SERVITU");
+}
+
+bool conVincoli(const CaseSnapshot& snapshot)
+{
+    return analisiSvolta(snapshot, "URBANISTICA") && conTesto(snapshot, "NOTEVINCOLI", "VINCOLI");
+}
+
+bool conAllegati(const CaseSnapshot& snapshot, bool allegati)
+{
+    return allegati && !StampaTesti::ElencoAllegati(snapshot, true).isEmpty();
+}
+
+SnapshotTable servitu(const CaseSnapshot& snapshot, const char* kind)
+{
+    SnapshotTable rows;
+    for (const SnapshotRow& row : snapshot.table(QStringLiteral("SERVITU")))
+        if (TestiCorpo::campo(row, QStringLiteral("TIPOLOGIA")) == QLatin1String(kind))
+            rows.append(row);
+    return rows;
+}
+
+const GruppoServitu kGruppiServitu[2] = {
+    { "Da costituire", "Sugli immobili in oggetto verranno costituite le seguenti servitù:" },
+    { "Esistente", "Sugli immobili in oggetto gravano le seguenti servitù:" },
+};
+
+const char* const kTipiIpocatastali[4]
+    = { "PLANIMETRIE CATASTALI", "VISURE CATASTALI", "ISPEZIONI IPOTECARIE", "ESTRATTI DI MAPPA" };
+
+const AnalisiDocumentale kDocumentali[5] = {
+    { "ANALISI STRUTTURALE", "STRUTTURALE", 5, "NOTESTRUTTURALE", "STRUTTURALE", "$STR$" },
+    { "ANALISI IMPIANTI E CERTIFICAZIONI", "IMPIANTI", 4, "NOTECERTIFICAZIONI", "CERTIFICAZIONI", "$CER$" },
+    { "ANALISI SICUREZZA ED IGIENE", "SICUREZZA", 6, "NOTESICUREZZA", "SICUREZZA", "$SIC$" },
+    { "ANALISI AMBIENTALE", "AMBIENTALE", 7, "NOTEAMBIENTE", "AMBIENTE", "$AMB$" },
+    { "ANALISI STATO DI MANUTENZIONE", "MANUTENZIONE", 8, "NOTEMANUTENZIONE", "MANUTENZIONE", "$MAN$" },
+};
+
+} // namespace CapitoliComuni
+
+QStringList CorpoRelazione::fileAllegati(const QString& prefix, int id) const
+{
+    return CapitoliComuni::fileAllegati(cArchivioPath, prefix, id);
+}
+
+QString CorpoRelazione::riferimentoAllegato(const SnapshotRow& record, const QString& prefix)
+{
+    return CapitoliComuni::RiferimentiAllegati { options.allegati, cArchivioPath, session.slAllegati, L, q }
+        .riferimento(record, prefix);
+}
+
+namespace {
+
+using CapitoliComuni::AnalisiDocumentale;
+using CapitoliComuni::kDocumentali;
 
 SnapshotRow dati(const CorpoRelazione& body) { return body.snapshot.record(QStringLiteral("DATI")); }
 
@@ -131,7 +206,7 @@ const SnapshotTable& tabella(const CorpoRelazione& body, const char* name)
 
 bool analisiSvolta(const CorpoRelazione& body, const char* suffix)
 {
-    return dati(body).integer(QStringLiteral("CHECKANALISI") + QLatin1String(suffix)) != 2;
+    return CapitoliComuni::analisiSvolta(body.snapshot, suffix);
 }
 
 /// The judgement line and the cost table that open an analysis chapter.
@@ -222,22 +297,7 @@ void identificazione(CorpoRelazione& body)
 {
     const SnapshotRow d = dati(body);
     const auto text = [&d](const char* field) { return campo(d, QLatin1String(field)); };
-    QString s = QStringLiteral("Immobile sito in ") + Routine::MaiuscoleIniziali(text("COMUNE"))
-        + QStringLiteral(" (") + text("PROVINCIA") + QLatin1Char(')');
-    if (!text("FRAZIONE").isEmpty())
-        s += QStringLiteral(", ") + text("FRAZIONE");
-    if (!text("INDIRIZZO").isEmpty()) {
-        s += QStringLiteral(", ") + text("INDIRIZZO");
-        if (!text("NCIVICO").isEmpty())
-            s += QStringLiteral(" n. ") + text("NCIVICO");
-    }
-    if (!text("PIANO").isEmpty())
-        s += QStringLiteral(", piano ") + text("PIANO");
-    if (!text("SCALA").isEmpty())
-        s += QStringLiteral(", scala ") + text("SCALA");
-    if (!text("INTERNO").isEmpty())
-        s += QStringLiteral(", int. ") + text("INTERNO");
-    body.paragrafo(s + QLatin1Char('.'));
+    body.paragrafo(TestiCorpo::fraseUbicazione(d));
     body.rigaVuota();
 
     if (!text("IMMOBILIDESCRIZIONECONFINI").isEmpty()) {
@@ -256,22 +316,16 @@ void identificazione(CorpoRelazione& body)
         body.rigaVuota();
 }
 
-bool conSopralluoghi(const CorpoRelazione& body)
-{
-    return !testoDati(body, "NOTESOPRALLUOGHI").isEmpty() || !tabella(body, "SOPRALLUOGHI").isEmpty();
-}
+bool conSopralluoghi(const CorpoRelazione& body) { return CapitoliComuni::conSopralluoghi(body.snapshot); }
 
 void sopralluoghi(CorpoRelazione& body)
 {
     const SnapshotTable& visits = tabella(body, "SOPRALLUOGHI");
     noteEElenco(body, testoDati(body, "NOTESOPRALLUOGHI"), !visits.isEmpty());
     body.q = 1;
-    for (const SnapshotRow& visit : visits) {
-        QString s = QStringLiteral("- ") + campo(visit, QStringLiteral("NOTE"));
-        if (visit.date(QStringLiteral("DATA")).isValid())
-            s += QStringLiteral(" in data ") + Routine::DataInLettere(visit.date(QStringLiteral("DATA")));
-        body.paragrafo(s + body.riferimentoAllegato(visit, QStringLiteral("$SOP$")));
-    }
+    for (const SnapshotRow& visit : visits)
+        body.paragrafo(
+            TestiCorpo::fraseSopralluogo(visit) + body.riferimentoAllegato(visit, QStringLiteral("$SOP$")));
 }
 
 void legale(CorpoRelazione& body)
@@ -303,20 +357,12 @@ void legale(CorpoRelazione& body)
     const SnapshotRow d = dati(body);
     if (d.flag(QStringLiteral("IMMOBILELOCATO"))) {
         body.rigaVuota();
-        const QDate expiry = d.date(QStringLiteral("DATASCADENZALOCAZIONE"));
-        body.rigaSottolineata(expiry.isValid()
-                ? QStringLiteral("L'immobile risulta locato con contratto in scadenza in data ")
-                    + expiry.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.')
-                : QStringLiteral("L'immobile risulta locato."));
+        body.rigaSottolineata(TestiCorpo::fraseLocazione(d));
         body.rigaVuota();
     }
 }
 
-bool conServitu(const CorpoRelazione& body)
-{
-    return analisiSvolta(body, "LEGALE")
-        && (!testoDati(body, "NOTESERVITU").isEmpty() || !tabella(body, "SERVITU").isEmpty());
-}
+bool conServitu(const CorpoRelazione& body) { return CapitoliComuni::conServitu(body.snapshot); }
 
 void servitu(CorpoRelazione& body)
 {
@@ -326,29 +372,20 @@ void servitu(CorpoRelazione& body)
         body.rigaVuota();
     }
     bool groupPrinted = false;
-    const auto group = [&](const char* kind, const char* heading) {
-        SnapshotTable rows;
-        for (const SnapshotRow& row : tabella(body, "SERVITU"))
-            if (campo(row, QStringLiteral("TIPOLOGIA")) == QLatin1String(kind))
-                rows.append(row);
+    for (const CapitoliComuni::GruppoServitu& group : CapitoliComuni::kGruppiServitu) {
+        const SnapshotTable rows = CapitoliComuni::servitu(body.snapshot, group.kind);
         if (rows.isEmpty())
-            return;
+            continue;
         if (groupPrinted)
             body.rigaVuota();
         if (body.report.linesLeft() < 3)
             body.report.newPage();
-        body.riga(QString::fromUtf8(heading));
+        body.riga(QString::fromUtf8(group.heading));
         body.rigaVuota(2);
-        for (const SnapshotRow& row : rows) {
-            QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
-            if (!campo(row, QStringLiteral("MANUTENZIONE")).isEmpty())
-                s += QStringLiteral(" (") + campo(row, QStringLiteral("MANUTENZIONE")) + QLatin1Char(')');
-            body.paragrafo(s);
-        }
+        for (const SnapshotRow& row : rows)
+            body.paragrafo(TestiCorpo::fraseDescrizioneENote(row, QStringLiteral("MANUTENZIONE")));
         groupPrinted = true;
-    };
-    group("Da costituire", "Sugli immobili in oggetto verranno costituite le seguenti servitù:");
-    group("Esistente", "Sugli immobili in oggetto gravano le seguenti servitù:");
+    }
 }
 
 void ipocatastale(CorpoRelazione& body)
@@ -356,8 +393,6 @@ void ipocatastale(CorpoRelazione& body)
     aperturaAnalisi(body, "IPOCATASTALE", 1);
     const int chapter = body.n - 1;
     body.q = 1;
-    static const char* const kinds[]
-        = { "PLANIMETRIE CATASTALI", "VISURE CATASTALI", "ISPEZIONI IPOTECARIE", "ESTRATTI DI MAPPA" };
     for (int k = 1; k <= 4; ++k) {
         SnapshotTable rows;
         for (const SnapshotRow& row : tabella(body, "IPOCATASTALE"))
@@ -366,16 +401,12 @@ void ipocatastale(CorpoRelazione& body)
         const QString notes = campo(dati(body), QStringLiteral("NOTEIPOCATASTALI%1").arg(k));
         if (rows.isEmpty() && notes.isEmpty())
             continue;
-        body.sottoCapitolo(QStringLiteral("%1.%2. ").arg(chapter).arg(body.m) + QLatin1String(kinds[k - 1]));
+        body.sottoCapitolo(QStringLiteral("%1.%2. ").arg(chapter).arg(body.m)
+            + QLatin1String(CapitoliComuni::kTipiIpocatastali[k - 1]));
         noteEElenco(body, notes, !rows.isEmpty());
-        for (const SnapshotRow& row : rows) {
-            QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
-            if (row.date(QStringLiteral("DATA")).isValid())
-                s += QStringLiteral(" in data ") + Routine::DataInLettere(row.date(QStringLiteral("DATA")));
-            if (!campo(row, QStringLiteral("NOTE")).isEmpty())
-                s += QStringLiteral(": ") + campo(row, QStringLiteral("NOTE"));
-            body.paragrafo(s + body.riferimentoAllegato(row, QStringLiteral("$IPO$")));
-        }
+        for (const SnapshotRow& row : rows)
+            body.paragrafo(
+                TestiCorpo::fraseIpocatastale(row) + body.riferimentoAllegato(row, QStringLiteral("$IPO$")));
     }
 }
 
@@ -395,43 +426,16 @@ void urbanistica(CorpoRelazione& body)
             TestiCorpo::fraseUrbanistica(permit) + body.riferimentoAllegato(permit, QStringLiteral("$URB$")));
 }
 
-bool conVincoli(const CorpoRelazione& body)
-{
-    return analisiSvolta(body, "URBANISTICA")
-        && (!testoDati(body, "NOTEVINCOLI").isEmpty() || !tabella(body, "VINCOLI").isEmpty());
-}
+bool conVincoli(const CorpoRelazione& body) { return CapitoliComuni::conVincoli(body.snapshot); }
 
 void vincoli(CorpoRelazione& body)
 {
     body.sottoCapitolo(QStringLiteral("%1.%2. VINCOLI").arg(body.n - 1).arg(body.m));
     const SnapshotTable& constraints = tabella(body, "VINCOLI");
     noteEElenco(body, testoDati(body, "NOTEVINCOLI"), !constraints.isEmpty());
-    for (const SnapshotRow& row : constraints) {
-        QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
-        if (!campo(row, QStringLiteral("NOTE")).isEmpty())
-            s += QStringLiteral(" (") + campo(row, QStringLiteral("NOTE")) + QLatin1Char(')');
-        body.paragrafo(s);
-    }
+    for (const SnapshotRow& row : constraints)
+        body.paragrafo(TestiCorpo::fraseDescrizioneENote(row, QStringLiteral("NOTE")));
 }
-
-/// One of the five analyses that consist of acquired documentation.
-struct AnalisiDocumentale
-{
-    const char* title;
-    const char* suffix;
-    int idAnalisi;
-    const char* notes;
-    const char* table;
-    const char* prefix;
-};
-
-constexpr AnalisiDocumentale kDocumentali[] = {
-    { "ANALISI STRUTTURALE", "STRUTTURALE", 5, "NOTESTRUTTURALE", "STRUTTURALE", "$STR$" },
-    { "ANALISI IMPIANTI E CERTIFICAZIONI", "IMPIANTI", 4, "NOTECERTIFICAZIONI", "CERTIFICAZIONI", "$CER$" },
-    { "ANALISI SICUREZZA ED IGIENE", "SICUREZZA", 6, "NOTESICUREZZA", "SICUREZZA", "$SIC$" },
-    { "ANALISI AMBIENTALE", "AMBIENTALE", 7, "NOTEAMBIENTE", "AMBIENTE", "$AMB$" },
-    { "ANALISI STATO DI MANUTENZIONE", "MANUTENZIONE", 8, "NOTEMANUTENZIONE", "MANUTENZIONE", "$MAN$" },
-};
 
 void documentale(CorpoRelazione& body, const AnalisiDocumentale& a)
 {
@@ -459,12 +463,8 @@ void documentale(CorpoRelazione& body, const AnalisiDocumentale& a)
 void altro(CorpoRelazione& body)
 {
     body.q = 1;
-    for (const SnapshotRow& row : tabella(body, "ALTRO")) {
-        QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
-        if (!campo(row, QStringLiteral("NOTE")).isEmpty())
-            s += QStringLiteral("\r\n") + campo(row, QStringLiteral("NOTE"));
-        body.paragrafo(s + body.riferimentoAllegato(row, QStringLiteral("$ALT$")));
-    }
+    for (const SnapshotRow& row : tabella(body, "ALTRO"))
+        body.paragrafo(TestiCorpo::fraseAltro(row) + body.riferimentoAllegato(row, QStringLiteral("$ALT$")));
 }
 
 void conclusioni(CorpoRelazione& body)
@@ -479,12 +479,12 @@ void conclusioni(CorpoRelazione& body)
 
 bool conAllegati(const CorpoRelazione& body)
 {
-    return body.options.allegati && !StampaTesti::ElencoAllegati(body.snapshot, true).isEmpty();
+    return CapitoliComuni::conAllegati(body.snapshot, body.options.allegati);
 }
 
 void allegati(CorpoRelazione& body)
 {
-    body.session.slAllegati += fileRegolari(body.cArchivioPath, QStringLiteral("$DOC$*.*"));
+    body.session.slAllegati += CapitoliComuni::fileRegolari(body.cArchivioPath, QStringLiteral("$DOC$*.*"));
     body.paragrafo(StampaTesti::ElencoAllegati(body.snapshot, true));
 }
 

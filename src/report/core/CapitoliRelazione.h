@@ -10,6 +10,7 @@
 
 class CaseSnapshot;
 class SnapshotRow;
+using SnapshotTable = QVector<SnapshotRow>;
 class PagineRelazione;
 class ReportCanvas;
 
@@ -81,3 +82,66 @@ QVector<CapitoloRelazione> capitoliRelazione();
 /// comes before it, its numbered title and its unit. Nothing is printed in an attachments-only
 /// pass (lSoloAllegati); the outline lists start empty.
 void StampaCorpoRelazione(CorpoRelazione& body, const QVector<CapitoloRelazione>& chapters);
+
+/// What the printed body and the composed document share: the conditions of the chapters, the
+/// analyses that consist of acquired documentation and the attachment references.
+namespace CapitoliComuni {
+
+/// An analysis is left out when its CHECKANALISI + \a suffix is 2.
+bool analisiSvolta(const CaseSnapshot& snapshot, const char* suffix);
+/// Site visits: NOTESOPRALLUOGHI not empty or SOPRALLUOGHI has records.
+bool conSopralluoghi(const CaseSnapshot& snapshot);
+/// Easements, under the legal analysis: NOTESERVITU not empty or SERVITU has records.
+bool conServitu(const CaseSnapshot& snapshot);
+/// Constraints, under the urban-planning analysis: NOTEVINCOLI not empty or VINCOLI has records.
+bool conVincoli(const CaseSnapshot& snapshot);
+/// The attachments chapter: attachments asked for and the register's list not empty.
+bool conAllegati(const CaseSnapshot& snapshot, bool allegati);
+
+/// The easements of SERVITU whose TIPOLOGIA is \a kind ("Da costituire", "Esistente").
+SnapshotTable servitu(const CaseSnapshot& snapshot, const char* kind);
+/// The two groups of easements, in order: TIPOLOGIA and the line that opens the group.
+struct GruppoServitu
+{
+    const char* kind;
+    const char* heading;
+};
+extern const GruppoServitu kGruppiServitu[2];
+
+/// The sub-chapter names of the four kinds (TIPO 1 to 4) of cadastral documents.
+extern const char* const kTipiIpocatastali[4];
+
+/// One of the five analyses that consist of acquired documentation.
+struct AnalisiDocumentale
+{
+    const char* title;
+    const char* suffix;
+    int idAnalisi;
+    const char* notes;
+    const char* table;
+    const char* prefix;
+};
+extern const AnalisiDocumentale kDocumentali[5];
+
+/// The regular files (no folders, no links) of \a folder matching \a mask, in name order.
+QStringList fileRegolari(const QString& folder, const QString& mask);
+/// The regular files of \a folder whose names begin with \a prefix followed by \a id on three
+/// digits and no further digit, in name order.
+QStringList fileAllegati(const QString& folder, const QString& prefix, int id);
+
+/// The attachment references of one body: letter L and number q of the current section.
+struct RiferimentiAllegati
+{
+    bool allegati; ///< attachments asked for
+    QString cArchivioPath;
+    QStringList& slAllegati;
+    QChar& L;
+    int& q;
+
+    /// " (Allegato L.q)" for a record marked STAMPAALLEGATI when attachments are asked for, else
+    /// ""; L advances at the first reference of a section (q is 1), q after each. The files of
+    /// \a prefix and the record's IDUNICO go to slAllegati (the reference is made also without).
+    QString riferimento(const SnapshotRow& record, const QString& prefix);
+};
+
+} // namespace CapitoliComuni

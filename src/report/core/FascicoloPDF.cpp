@@ -15,6 +15,15 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+bool LeggiTabelleRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error)
+{
+    for (const char* table : { "SUPERFICI", "REGOLARIZZAZIONI" })
+        if (!snapshot.hasTable(QLatin1String(table))
+            && !snapshot.readTable(cArchivioPath, QLatin1String(table) + QStringLiteral(".XML"), error))
+            return false;
+    return true;
+}
+
 namespace {
 
 QString applicationName()
@@ -49,6 +58,8 @@ bool CreaFascicoloPDF(
         return false;
 
     CaseSnapshot snapshot = *input.snapshot;
+    if (!LeggiTabelleRelazione(snapshot, input.cArchivioPath, &err))
+        return false;
     // The register is rebuilt from the copy of the case for every report; an older one is never read.
     snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, input.cArchivioPath));
     if (!ScriviRegistroAllegati(snapshot.table(QStringLiteral("ALLEGATI")), input.cArchivioPath, &err))

@@ -21,6 +21,11 @@ struct FascicoloInput
     std::function<void()> phase;
 };
 
+/// Reads the case files SUPERFICI.XML and REGOLARIZZAZIONI.XML of \a cArchivioPath into
+/// \a snapshot, each when the snapshot has no such table (the case window keeps them in their
+/// files, not in its datasets). False, with the Italian reason in \a error, when one cannot be read.
+bool LeggiTabelleRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error);
+
 /// Number of phases of a run (the calls of FascicoloInput::phase).
 inline constexpr int kFasiFascicolo = 3;
 

@@ -317,4 +317,67 @@ QString fraseDocumento(const SnapshotRow& d)
     return s + se(d, "NOTE", ": ");
 }
 
+QString fraseUbicazione(const SnapshotRow& d)
+{
+    const auto text = [&d](const char* field) { return campo(d, QLatin1String(field)); };
+    QString s = QStringLiteral("Immobile sito in ") + Routine::MaiuscoleIniziali(text("COMUNE"))
+        + QStringLiteral(" (") + text("PROVINCIA") + QLatin1Char(')');
+    if (!text("FRAZIONE").isEmpty())
+        s += QStringLiteral(", ") + text("FRAZIONE");
+    if (!text("INDIRIZZO").isEmpty()) {
+        s += QStringLiteral(", ") + text("INDIRIZZO");
+        if (!text("NCIVICO").isEmpty())
+            s += QStringLiteral(" n. ") + text("NCIVICO");
+    }
+    if (!text("PIANO").isEmpty())
+        s += QStringLiteral(", piano ") + text("PIANO");
+    if (!text("SCALA").isEmpty())
+        s += QStringLiteral(", scala ") + text("SCALA");
+    if (!text("INTERNO").isEmpty())
+        s += QStringLiteral(", int. ") + text("INTERNO");
+    return s + QLatin1Char('.');
+}
+
+QString fraseSopralluogo(const SnapshotRow& visit)
+{
+    QString s = QStringLiteral("- ") + campo(visit, QStringLiteral("NOTE"));
+    if (visit.date(QStringLiteral("DATA")).isValid())
+        s += QStringLiteral(" in data ") + Routine::DataInLettere(visit.date(QStringLiteral("DATA")));
+    return s;
+}
+
+QString fraseIpocatastale(const SnapshotRow& row)
+{
+    QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
+    if (row.date(QStringLiteral("DATA")).isValid())
+        s += QStringLiteral(" in data ") + Routine::DataInLettere(row.date(QStringLiteral("DATA")));
+    if (!campo(row, QStringLiteral("NOTE")).isEmpty())
+        s += QStringLiteral(": ") + campo(row, QStringLiteral("NOTE"));
+    return s;
+}
+
+QString fraseDescrizioneENote(const SnapshotRow& row, const QString& field)
+{
+    QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
+    if (!campo(row, field).isEmpty())
+        s += QStringLiteral(" (") + campo(row, field) + QLatin1Char(')');
+    return s;
+}
+
+QString fraseAltro(const SnapshotRow& row)
+{
+    QString s = QStringLiteral("- ") + campo(row, QStringLiteral("DESCRIZIONE"));
+    if (!campo(row, QStringLiteral("NOTE")).isEmpty())
+        s += kCrLf + campo(row, QStringLiteral("NOTE"));
+    return s;
+}
+
+QString fraseLocazione(const SnapshotRow& d)
+{
+    const QDate expiry = d.date(QStringLiteral("DATASCADENZALOCAZIONE"));
+    return expiry.isValid() ? QStringLiteral("L'immobile risulta locato con contratto in scadenza in data ")
+            + expiry.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.')
+                            : QStringLiteral("L'immobile risulta locato.");
+}
+
 } // namespace TestiCorpo

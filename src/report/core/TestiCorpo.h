@@ -38,4 +38,18 @@ QString fraseUrbanistica(const SnapshotRow& permit);
 /// One record of a documentation table (STRUTTURALE, CERTIFICAZIONI, ...), without reference.
 QString fraseDocumento(const SnapshotRow& document);
 
+/// "Immobile sito in Cantù (CO), Via Milano n. 8, piano 2." from the DATI record.
+QString fraseUbicazione(const SnapshotRow& dati);
+/// One site visit: "- " + NOTE, " in data " + DATA in words when set (no reference).
+QString fraseSopralluogo(const SnapshotRow& visit);
+/// One cadastral document: "- " + DESCRIZIONE, the date in words, ": " + NOTE (no reference).
+QString fraseIpocatastale(const SnapshotRow& document);
+/// "- " + DESCRIZIONE, then " (" + \a field + ")" when that field is not empty (easements with
+/// MANUTENZIONE, constraints with NOTE).
+QString fraseDescrizioneENote(const SnapshotRow& row, const QString& field);
+/// One record of other documentation: "- " + DESCRIZIONE, then CR LF and NOTE when not empty.
+QString fraseAltro(const SnapshotRow& row);
+/// The sentence on a leased property (DATI IMMOBILELOCATO, DATASCADENZALOCAZIONE).
+QString fraseLocazione(const SnapshotRow& dati);
+
 } // namespace TestiCorpo
