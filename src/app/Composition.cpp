@@ -5,6 +5,7 @@
 #include "case/Superfici.h"
 #include "case/TabellaProfessionisti.h"
 #include "case/TabellaRiferimento.h"
+#include "frame/BaseTextTarget.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "frame/core/RoutineImmagini.h"
@@ -12,6 +13,7 @@
 #include "importers/ImportCAD.h"
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
+#include "report/ComponiTestiBase.h"
 #include "report/StampaRelazione.h"
 
 #include <QApplication>
@@ -44,6 +46,8 @@ CaseContext caseEntryPoints()
     context.printReport = [](const ReportTarget& target) {
         StampaRelazione(target.parent, target.snapshot, target.cArchivioPath, target.nFormatoStampa);
     };
+    // The PDF forms join through the target's componiModulo once they are built.
+    context.composeBaseText = &MostraComponiTestiBase;
     context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
     context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
         MostraTabellaProfessionisti(parent, professionista);

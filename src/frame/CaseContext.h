@@ -7,6 +7,7 @@
 class CaseWindow;
 class QProgressBar;
 class QWidget;
+struct BaseTextTarget;
 struct ReportTarget;
 struct SurveyImportTarget;
 struct SiblingImportTarget;
@@ -64,6 +65,8 @@ struct CaseContext
     std::function<bool(const SurveyImportTarget& target, const QString& fileName)> importSurveyXml;
     /// Runs the report dialog on \a target: the report of the case, printed or composed.
     std::function<void(const ReportTarget& target)> printReport;
+    /// Runs the base-text composition dialog on \a target: a letter (or a form) of the case.
+    std::function<void(const BaseTextTarget& target)> composeBaseText;
     /// The technicians table for picking: the chosen technician is copied into \a professionista
     /// (the case's PROFESSIONISTA).
     std::function<void(QWidget* parent, dataset::DataSet* professionista)> MostraTabellaProfessionisti;
