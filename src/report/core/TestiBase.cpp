@@ -250,18 +250,15 @@ namespace {
         }
     }
 
-    /// Removes the last two paragraphs of \a document with their breaks; the empty paragraph
-    /// that ends a text finishing with a break is not counted.
+    /// Removes the last two paragraphs of \a document with the break before them.
     void eliminaUltimeDueRighe(QTextDocument& document)
     {
-        const int blocks = document.blockCount();
-        const int lines = document.lastBlock().length() <= 1 ? blocks - 1 : blocks;
-        if (lines <= 0)
-            return;
         QTextCursor cursor(&document);
-        cursor.setPosition(document.findBlockByNumber(qMax(0, lines - 2)).position());
-        cursor.setPosition(
-            lines < blocks ? document.findBlockByNumber(lines).position() : document.characterCount() - 1,
+        cursor.movePosition(QTextCursor::End);
+        const int keep = document.blockCount() - 2;
+        cursor.setPosition(keep > 0 ? document.findBlockByNumber(keep - 1).position()
+                    + document.findBlockByNumber(keep - 1).length() - 1
+                                    : 0,
             QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
@@ -548,6 +545,9 @@ bool ComponiTestoRTF(const QString& cFileName, const QString& cArchivioPath, con
         RiempiSegnaposto(copy, d);
         QTextCursor end(&letter.document());
         end.movePosition(QTextCursor::End);
+        // Each copy of the privacy notice begins a paragraph of its own.
+        if (!letter.document().isEmpty())
+            end.insertBlock();
         return Routine::InserisciTestoRTF(copy, end);
     };
     bool ok = true;

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "frame/core/CaseSnapshot.h"
+#include "frame/core/Settaggi.h"
+#include "platform/textcontrol/RtfReader.h"
+#include "platform/textcontrol/RtfWriter.h"
+#include "platform/textcontrol/TextControl.h"
 #include "report/core/TestiBase.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -78,4 +84,54 @@ public:
 
     CaseSnapshot m_snapshot;
     TestiBase::DatiComposizione m_dati;
+};
+
+/// The fixture with a base-text folder, a system folder and a case folder of its own.
+class LetterFixture : public TestiBaseFixture
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_testi.isValid() && m_system.isValid() && m_case.isValid());
+        m_previousTesti = Settaggi::cTestiPath;
+        m_previousSystem = Settaggi::cSystemPath;
+        Settaggi::cTestiPath = m_testi.path();
+        Settaggi::cSystemPath = m_system.path();
+    }
+    void TearDown() override
+    {
+        Settaggi::cTestiPath = m_previousTesti;
+        Settaggi::cSystemPath = m_previousSystem;
+    }
+
+    /// Writes the base text \a name of the base-text folder through our RTF writer, one
+    /// paragraph per line of \a text; returns its path.
+    QString writeBaseText(const QString& name, const QString& text, const textcontrol::PageLayout& page = {})
+    {
+        QTextDocument document;
+        document.setPlainText(text);
+        const QString path = m_testi.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(textcontrol::writeRtf(document, page));
+        return path;
+    }
+
+    /// The plain text of the RTF file \a path (one line per paragraph).
+    static QString letterText(const QString& path, textcontrol::PageLayout* page = nullptr)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<no letter>");
+        QTextDocument document;
+        if (!textcontrol::readRtf(file.readAll(), document, page))
+            return QStringLiteral("<no RTF>");
+        return document.toPlainText();
+    }
+
+    QTemporaryDir m_testi;
+    QTemporaryDir m_system;
+    QTemporaryDir m_case;
+    QString m_previousTesti;
+    QString m_previousSystem;
 };
