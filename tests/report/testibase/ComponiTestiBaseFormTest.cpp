@@ -21,7 +21,8 @@ public:
         BaseTextTarget t;
         t.snapshot = m_snapshot;
         t.cArchivioPath = m_case.path();
-        t.cFileName = name.endsWith(QLatin1String(".rtf")) ? writeBaseText(name, text) : m_testi.filePath(name);
+        t.cFileName
+            = name.endsWith(QLatin1String(".rtf")) ? writeBaseText(name, text) : m_testi.filePath(name);
         if (!name.endsWith(QLatin1String(".rtf"))) {
             QFile form(t.cFileName);
             EXPECT_TRUE(form.open(QIODevice::WriteOnly));
@@ -36,7 +37,10 @@ public:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    static QListWidget* list(const QDialog& form) { return child<QListWidget>(form, "cxCheckListBoxSOGGETTI"); }
+    static QListWidget* list(const QDialog& form)
+    {
+        return child<QListWidget>(form, "cxCheckListBoxSOGGETTI");
+    }
     static QList<bool> checks(const QDialog& form)
     {
         QList<bool> out;
@@ -79,7 +83,8 @@ TEST_F(ComponiTestiBaseFormTest, CertificatePreChecksTheFirstApplicantAndKeepsOn
     EXPECT_EQ(checks(form), (QList<bool> { false, false }));
 
     stampa(form);
-    EXPECT_EQ(m_boxes.texts(), QStringList { QStringLiteral("Per proseguire è necessario selezionare almeno un soggetto.") });
+    EXPECT_EQ(m_boxes.texts(),
+        QStringList { QStringLiteral("Per proseguire è necessario selezionare almeno un soggetto.") });
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_TRUE(child<QPushButton>(form, "cxButtonSTAMPA")->isEnabled());
     EXPECT_TRUE(caseFiles().isEmpty());
@@ -100,7 +105,8 @@ TEST_F(ComponiTestiBaseFormTest, AttestationAcceptsSeveralSubjectsAndComposesOne
     stampa(form);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_TRUE(m_boxes.shown().isEmpty()) << m_boxes.texts().join(QLatin1Char('|')).toStdString();
-    const QString letter = m_case.filePath(QStringLiteral("2021.03.05. Attestazione di conformità catastale.RTF"));
+    const QString letter
+        = m_case.filePath(QStringLiteral("2021.03.05. Attestazione di conformità catastale.RTF"));
     EXPECT_EQ(form.cFileName(), letter);
     EXPECT_EQ(m_shell.opened(), QStringList { letter });
     const QStringList lines = letterText(letter).split(QLatin1Char('\n'));
@@ -112,8 +118,9 @@ TEST_F(ComponiTestiBaseFormTest, AttestationAcceptsSeveralSubjectsAndComposesOne
 
 TEST_F(ComponiTestiBaseFormTest, PrivacyNoticeHidesTheSubjectsAndFillsEveryOne)
 {
-    const BaseTextTarget t = target(
-        QStringLiteral("Informativa relativa al trattamento dei dati personali.rtf"), QStringLiteral("$ILSOTTOSCRITTO$\n\n-"));
+    const BaseTextTarget t
+        = target(QStringLiteral("Informativa relativa al trattamento dei dati personali.rtf"),
+            QStringLiteral("$ILSOTTOSCRITTO$\n\n-"));
     TComponiTestiBaseForm form(nullptr, t);
     form.FormShow();
     EXPECT_TRUE(child<QGroupBox>(form, "dxLayoutControlTESTIBASEGroupSOGGETTI")->isHidden());
@@ -131,7 +138,8 @@ TEST_F(ComponiTestiBaseFormTest, WithoutClientsOnlyCancelRemains)
     form.FormShow();
     EXPECT_FALSE(child<QPushButton>(form, "cxButtonSTAMPA")->isEnabled());
     EXPECT_EQ(m_boxes.texts(),
-        QStringList { QStringLiteral("Per procedere con la composizione è necessario inserire almeno un soggetto.") });
+        QStringList {
+            QStringLiteral("Per procedere con la composizione è necessario inserire almeno un soggetto.") });
 }
 
 TEST_F(ComponiTestiBaseFormTest, AFailedLetterIsReportedAndNothingOpened)
@@ -143,7 +151,8 @@ TEST_F(ComponiTestiBaseFormTest, AFailedLetterIsReportedAndNothingOpened)
     stampa(form);
     ASSERT_EQ(m_boxes.shown().size(), 1);
     EXPECT_EQ(m_boxes.shown()[0].kind, MessageKind::Error);
-    EXPECT_TRUE(m_boxes.shown()[0].text.contains(QLatin1String("Lettera al cliente"))) << m_boxes.texts()[0].toStdString();
+    EXPECT_TRUE(m_boxes.shown()[0].text.contains(QLatin1String("Lettera al cliente")))
+        << m_boxes.texts()[0].toStdString();
     EXPECT_TRUE(m_shell.opened().isEmpty());
     EXPECT_TRUE(form.cFileName().isEmpty());
 }
@@ -167,7 +176,8 @@ TEST_F(ComponiTestiBaseFormTest, APdfFormGoesToTheFormFillerWithTheSubjectAndDat
     };
     TComponiTestiBaseForm form(nullptr, t);
     form.FormShow();
-    EXPECT_EQ(child<QGroupBox>(form, "dxLayoutControlTESTIBASEGroupSOGGETTI")->title(), QStringLiteral("Selezione soggetto"));
+    EXPECT_EQ(child<QGroupBox>(form, "dxLayoutControlTESTIBASEGroupSOGGETTI")->title(),
+        QStringLiteral("Selezione soggetto"));
     check(form, 1, true);
     child<QDateEdit>(form, "cxDateEditDATASTAMPA")->setDate(QDate(2021, 4, 1));
     stampa(form);

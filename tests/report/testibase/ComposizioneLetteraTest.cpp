@@ -1,5 +1,4 @@
 #include "TestiBaseFixture.h"
-
 #include "frame/core/DescrizioniPratica.h"
 
 #include <QDir>
@@ -26,7 +25,8 @@ TEST_F(LetterFixture, LetterIsNamedByPrintDateAndBaseTextAndReplacesAnEarlierOne
     m_dati.tipo = TipoTestoBase::DelegaAtti;
     QString letter;
     QString error;
-    ASSERT_TRUE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error)) << error.toStdString();
+    ASSERT_TRUE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error))
+        << error.toStdString();
     EXPECT_EQ(letter, expected);
     textcontrol::PageLayout read;
     EXPECT_EQ(letterText(letter, &read), QStringLiteral("Lecco, 5 marzo 2021\nOggetto: SAN GIOVANNI BIANCO"));
@@ -47,8 +47,9 @@ TEST_F(LetterFixture, ValuesReachTheLetterAsTextWhateverTheyHold)
 
 TEST_F(LetterFixture, PrivacyNoticeGivesOneCopyPerSubjectWithoutTheLastTwoLines)
 {
-    const QString base = writeBaseText(QStringLiteral("Informativa relativa al trattamento dei dati personali.rtf"),
-        QStringLiteral("Gentile $DANTICAUSA-NOMINATIVI$:\n$ILSOTTOSCRITTO$ $DATI-SOGGETTO$\n\n----"));
+    const QString base
+        = writeBaseText(QStringLiteral("Informativa relativa al trattamento dei dati personali.rtf"),
+            QStringLiteral("Gentile $DANTICAUSA-NOMINATIVI$:\n$ILSOTTOSCRITTO$ $DATI-SOGGETTO$\n\n----"));
     m_dati.tipo = TipoTestoBase::Informativa;
     m_dati.selezionati = {};
     const auto sentence = [this](int row) {
@@ -77,8 +78,8 @@ TEST_F(LetterFixture, ABaseTextThatIsNoRtfWritesNoLetter)
     QString error;
     EXPECT_FALSE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Rotto.rtf"))) << error.toStdString();
-    EXPECT_FALSE(TestiBase::ComponiTestoRTF(m_testi.filePath(QStringLiteral("Assente.rtf")), m_case.path(), m_dati,
-        &letter, &error));
+    EXPECT_FALSE(TestiBase::ComponiTestoRTF(
+        m_testi.filePath(QStringLiteral("Assente.rtf")), m_case.path(), m_dati, &letter, &error));
     EXPECT_TRUE(letter.isEmpty());
     EXPECT_TRUE(QDir(m_case.path()).entryList(QDir::Files).isEmpty());
 }
@@ -87,19 +88,21 @@ TEST_F(LetterFixture, OnlyFilesDirectlyInTheBaseTextFolderAreComposed)
 {
     const QString inside = writeBaseText(QStringLiteral("Lettera.rtf"), QStringLiteral("x"));
     EXPECT_TRUE(TestiBase::isNellaCartellaTesti(inside, m_testi.path()));
-    EXPECT_TRUE(TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/./Lettera.rtf"), m_testi.path()));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(
-        m_testi.path() + QStringLiteral("/../") + QFileInfo(m_testi.path()).fileName() + QStringLiteral("x/a.rtf"),
+    EXPECT_TRUE(
+        TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/./Lettera.rtf"), m_testi.path()));
+    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
+            + QFileInfo(m_testi.path()).fileName() + QStringLiteral("x/a.rtf"),
         m_testi.path()));
     QFile outside(m_case.filePath(QStringLiteral("Altrove.rtf")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
     EXPECT_FALSE(TestiBase::isNellaCartellaTesti(outside.fileName(), m_testi.path()));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(
-        m_testi.path() + QStringLiteral("/../") + QFileInfo(m_case.path()).fileName() + QStringLiteral("/Altrove.rtf"),
+    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
+            + QFileInfo(m_case.path()).fileName() + QStringLiteral("/Altrove.rtf"),
         m_testi.path()));
     ASSERT_TRUE(QFile::link(outside.fileName(), m_testi.filePath(QStringLiteral("Collegamento.rtf"))));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.filePath(QStringLiteral("Collegamento.rtf")), m_testi.path()));
+    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(
+        m_testi.filePath(QStringLiteral("Collegamento.rtf")), m_testi.path()));
     EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path(), m_testi.path()));
 }
 
