@@ -35,12 +35,15 @@ TEST_F(LetterFixture, ShippedBaseTextsUseTheVocabularyAndFillCompletely)
         m_dati.tipo = TestiBase::regoleTestoBase(copy).tipo;
         QString letter;
         QString error;
-        ASSERT_TRUE(TestiBase::ComponiTestoRTF(copy, m_case.path(), m_dati, &letter, &error)) << error.toStdString();
+        ASSERT_TRUE(TestiBase::ComponiTestoRTF(copy, m_case.path(), m_dati, &letter, &error))
+            << error.toStdString();
         const QString text = letterText(letter);
         EXPECT_FALSE(text.contains(QLatin1Char('$'))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String("PrimaLetteraMaiuscola"))) << text.toStdString();
         if (qEnvironmentVariableIsSet("ARDEVO_KEEP_LETTERS"))
-            QFile::copy(letter, qEnvironmentVariable("ARDEVO_KEEP_LETTERS") + QLatin1Char('/') + QFileInfo(letter).fileName());
+            QFile::copy(letter,
+                qEnvironmentVariable("ARDEVO_KEEP_LETTERS") + QLatin1Char('/')
+                    + QFileInfo(letter).fileName());
     }
 }
 
