@@ -24,23 +24,27 @@ namespace {
 
 constexpr int kParagraphs = 2250; // 45 lines a page, 50 pages
 
-const QString kFiller = QStringLiteral("Il tecnico ha svolto gli accertamenti presso gli uffici competenti. ");
+const QString kFiller
+    = QStringLiteral("Il tecnico ha svolto gli accertamenti presso gli uffici competenti. ");
 
 // Placeholders of every kind: short and long values, a multi-line list, one that stays.
 const QStringList kMix { QStringLiteral("$DATASTAMPA$"), QStringLiteral("$COMUNE-IMMOBILE$"),
-    QStringLiteral("$DATI-PROFESSIONISTA$"), QStringLiteral("$DATI-SOGGETTO$"), QStringLiteral("$DATI-CATASTALI$"),
-    QStringLiteral("$INTESTAZIONE-FAX$"), QStringLiteral("$IMMOBILE-PARTICOMUNI$") };
+    QStringLiteral("$DATI-PROFESSIONISTA$"), QStringLiteral("$DATI-SOGGETTO$"),
+    QStringLiteral("$DATI-CATASTALI$"), QStringLiteral("$INTESTAZIONE-FAX$"),
+    QStringLiteral("$IMMOBILE-PARTICOMUNI$") };
 
 CaseSnapshot& caseSnapshot()
 {
     static CaseSnapshot snapshot = [] {
         CaseSnapshot s;
         s.setTable(QStringLiteral("SOGGETTI"),
-            SnapshotRows({ "IDUNICO", "TIPO", "NATURA", "COGNOME-RAGSOC", "NOME", "SESSO", "LDIRES", "PDIRES" })
+            SnapshotRows(
+                { "IDUNICO", "TIPO", "NATURA", "COGNOME-RAGSOC", "NOME", "SESSO", "LDIRES", "PDIRES" })
                 .add({ 1, 1, "PERSONA FISICA", "ROSSI", "Mario", "MASCHILE", "COMO", "CO" })
                 .rows());
         s.setTable(QStringLiteral("PROFESSIONISTA"),
-            SnapshotRows({ "TITOLOPROFESSIONALE", "NOME", "COGNOME-RAGSOC", "LSEDELEG", "PSEDELEG", "CODFIS" })
+            SnapshotRows(
+                { "TITOLOPROFESSIONALE", "NOME", "COGNOME-RAGSOC", "LSEDELEG", "PSEDELEG", "CODFIS" })
                 .add({ "Geometra", "Luca", "Verdi", "BERGAMO", "BG", "VRDLCU80A01A794X" })
                 .rows());
         s.setTable(QStringLiteral("DATI"),
@@ -128,8 +132,8 @@ public:
         ConsoleReporter::Finalize();
         for (auto& [count, times] : m_microseconds) {
             std::sort(times.begin(), times.end());
-            std::printf("%6d placeholders in 50 pages: per placeholder min %.2f median %.2f max %.2f us\n", count,
-                times.front(), times[times.size() / 2], times.back());
+            std::printf("%6d placeholders in 50 pages: per placeholder min %.2f median %.2f max %.2f us\n",
+                count, times.front(), times[times.size() / 2], times.back());
         }
     }
 
