@@ -2,12 +2,16 @@
 #include "frame/core/RoutineImmagini.h"
 #include "importers/ImportaVisure.h"
 #include "importers/surveyimport/SurveyPdfs.h"
+#include "platform/textcontrol/RtfReader.h"
+#include "report/ComponiTestiBase.h"
 #include "report/StampaRelazione.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedSeams.h"
 
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace {
 
@@ -27,6 +31,7 @@ TEST_F(Composition, CasesOpenInTheFullCaseWindowWithTheMainWindowsTables)
     EXPECT_TRUE(context.importSurveyPdf);
     EXPECT_TRUE(context.importSurveyXml);
     EXPECT_TRUE(context.printReport);
+    EXPECT_TRUE(context.composeBaseText);
     EXPECT_TRUE(composition::mainServices(&program()).MostraViewImg);
 
     // The window says when it is built, and the cover panel goes.
@@ -99,6 +104,47 @@ TEST_F(Composition, ThePrintCommandPrintsTheReportOfTheActiveCaseAndKeepsItsPosi
     EXPECT_TRUE(body.contains(QLatin1String("2. COMMITTENTI"))) << body.toStdString();
     EXPECT_TRUE(body.contains(QLatin1String("Scopo scritto poco prima della stampa.")));
     EXPECT_TRUE(body.contains(QLatin1String("Pagina 1 di ")));
+    EXPECT_EQ(subjects.recNo(), recNo);
+    EXPECT_FALSE(pratica->lCongelato);
+}
+
+TEST_F(Composition, ABaseTextOfTheMenuComposesItsLetterInTheActiveCase)
+{
+    writeFile(path("home/Testi/Lettera al cliente.rtf"),
+        "{\\rtf1\\ansi Gentile $DANTICAUSA-NOMINATIVI$, $DATASTAMPA$\\par}");
+    TPraticaForm* pratica = newCase();
+    ASSERT_NE(pratica, nullptr);
+    dataset::DataSet& subjects = *pratica->ClientDataSetSOGGETTI;
+    subjects.append();
+    subjects.fieldByName(QStringLiteral("NATURA"))->setValue(QStringLiteral("PERSONA FISICA"));
+    subjects.fieldByName(QStringLiteral("COGNOME-RAGSOC"))->setValue(QStringLiteral("ROSSI"));
+    subjects.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Mario"));
+    subjects.fieldByName(QStringLiteral("TIPO"))->setValue(1);
+    subjects.post();
+    const int recNo = subjects.recNo();
+
+    FixedClock clock(QDate(2026, 12, 27));
+    ScriptedDialogs dialogs([](QDialog& form) {
+        EXPECT_NE(qobject_cast<TComponiTestiBaseForm*>(&form), nullptr);
+        form.findChild<QPushButton*>(QStringLiteral("cxButtonSTAMPA"))->click();
+        return form.result();
+    });
+    QAction* item = nullptr;
+    for (QAction* a : program().menuComposizioneDocumentiIntegrativi()->actions())
+        if (a->text() == QStringLiteral("Lettera al cliente"))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    EXPECT_EQ(dialogs.count(), 1);
+    const QString letter = pratica->cArchivioPath + QStringLiteral("/2026.12.27. Lettera al cliente.RTF");
+    EXPECT_EQ(m_shell.opened(), QStringList { letter })
+        << m_boxes.texts().join(QLatin1Char('|')).toStdString();
+    QFile file(letter);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    ASSERT_TRUE(textcontrol::readRtf(file.readAll(), document));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Gentile ROSSI Mario, 27 dicembre 2026"));
     EXPECT_EQ(subjects.recNo(), recNo);
     EXPECT_FALSE(pratica->lCongelato);
 }
