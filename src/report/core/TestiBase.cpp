@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -381,13 +382,19 @@ int RiempiSegnaposto(QTextDocument& document, const DatiComposizione& dati)
             names << QRegularExpression::escape(name);
         return QRegularExpression(names.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
     }();
+    // The values do not change during a pass: each text found is worked out once.
+    QHash<QString, std::optional<QString>> values;
     int replaced = 0;
     int position = 0;
     for (;;) {
         QTextCursor found = document.find(any, position);
         if (found.isNull())
             break;
-        const std::optional<QString> value = SostituisciSegnaposto(found.selectedText(), dati);
+        const QString text = found.selectedText();
+        auto cached = values.constFind(text);
+        if (cached == values.constEnd())
+            cached = values.insert(text, SostituisciSegnaposto(text, dati));
+        const std::optional<QString>& value = *cached;
         if (!value) {
             position = found.selectionEnd();
             continue;
