@@ -73,7 +73,10 @@ struct DatiComposizione
     SnapshotRow intestazione; ///< the studio letterhead (TITOLAREPRIVACY); may be empty
     TipoTestoBase tipo = TipoTestoBase::Altro;
     QList<qint64> selezionati; ///< IDUNICO of the checked subjects, in list order
-    qint64 soggettoCorrente = -1; ///< IDUNICO of the current subject; -1 for none
+    /// IDUNICO of the current subject, of whom "$ILSOTTOSCRITTO$" and "$DIRETTO-INTERESSATO$"
+    /// speak; -1 for none. With exactly one checked subject (not for the privacy notice) that
+    /// subject is the current one instead.
+    qint64 soggettoCorrente = -1;
     QDate dataStampa;
 };
 
