@@ -22,7 +22,7 @@ TComponiTestiBaseForm::TComponiTestiBaseForm(QWidget* parent, const BaseTextTarg
     : QDialog(parent)
     , ui(std::make_unique<Ui::TComponiTestiBaseForm>())
     , m_target(target)
-    , m_regole(TestiBase::regoleTestoBase(target.cFileName))
+    , m_regole(lettere::regoleTestoBase(target.cFileName))
 {
     ui->setupUi(this);
     connect(ui->cxButtonSTAMPA, &QPushButton::clicked, this, [this] { cxButtonSTAMPAClick(); });
@@ -35,7 +35,7 @@ TComponiTestiBaseForm::~TComponiTestiBaseForm() = default;
 
 void TComponiTestiBaseForm::FormShow()
 {
-    m_intestazione = TestiBase::intestazioneStudio(Settaggi::cSystemPath);
+    m_intestazione = lettere::intestazioneStudio(Settaggi::cSystemPath);
     ui->cxDateEditDATASTAMPA->setDate(Oggi());
     ui->dxLayoutControlTESTIBASEGroupSOGGETTI->setVisible(m_regole.gruppoVisibile);
     if (!m_regole.gruppoVisibile)
@@ -48,7 +48,7 @@ void TComponiTestiBaseForm::CaricaSoggetti()
 {
     const QSignalBlocker blocker(ui->cxCheckListBoxSOGGETTI);
     ui->cxCheckListBoxSOGGETTI->clear();
-    for (const TestiBase::VoceSoggetto& voce : TestiBase::CaricaSoggetti(m_target.snapshot, m_regole.tipo)) {
+    for (const lettere::VoceSoggetto& voce : lettere::CaricaSoggetti(m_target.snapshot, m_regole.tipo)) {
         auto* item = new QListWidgetItem(voce.testo, ui->cxCheckListBoxSOGGETTI);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(voce.selezionato ? Qt::Checked : Qt::Unchecked);
@@ -93,7 +93,7 @@ void TComponiTestiBaseForm::cxButtonSTAMPAClick()
         return;
     }
     ui->cxButtonSTAMPA->setEnabled(false);
-    if (TestiBase::isLetteraRtf(m_target.cFileName))
+    if (lettere::isLetteraRtf(m_target.cFileName))
         componiLettera();
     else
         componiModulo();
@@ -102,7 +102,7 @@ void TComponiTestiBaseForm::cxButtonSTAMPAClick()
 
 void TComponiTestiBaseForm::componiLettera()
 {
-    TestiBase::DatiComposizione dati;
+    lettere::DatiComposizione dati;
     dati.snapshot = &m_target.snapshot;
     dati.intestazione = m_intestazione;
     dati.tipo = m_regole.tipo;
@@ -113,7 +113,7 @@ void TComponiTestiBaseForm::componiLettera()
     bool ok = false;
     {
         const WaitCursor wait;
-        ok = TestiBase::ComponiTestoRTF(
+        ok = lettere::ComponiTestoRTF(
             m_target.cFileName, m_target.cArchivioPath, dati, &m_cLettera, &error);
     }
     if (!ok) {
@@ -143,7 +143,7 @@ void TComponiTestiBaseForm::componiModulo()
 
 void MostraComponiTestiBase(const BaseTextTarget& target)
 {
-    if (!TestiBase::isNellaCartellaTesti(target.cFileName, Settaggi::cTestiPath)) {
+    if (!lettere::isNellaCartellaTesti(target.cFileName, Settaggi::cTestiPath)) {
         MostraErrore(QStringLiteral("Il testo base %1 non si trova nella cartella dei testi base %2.")
                          .arg(QDir::toNativeSeparators(target.cFileName),
                              QDir::toNativeSeparators(Settaggi::cTestiPath)));

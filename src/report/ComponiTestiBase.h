@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/BaseTextTarget.h"
-#include "report/core/TestiBase.h"
+#include "report/core/LettereTestiBase.h"
 
 #include <QDialog>
 #include <QString>
@@ -47,7 +47,7 @@ private:
 
     std::unique_ptr<Ui::TComponiTestiBaseForm> ui;
     const BaseTextTarget& m_target;
-    TestiBase::RegoleTestoBase m_regole;
+    lettere::RegoleTestoBase m_regole;
     SnapshotRow m_intestazione;
     QString m_cLettera;
 };

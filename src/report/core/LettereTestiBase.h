@@ -16,7 +16,7 @@ class QTextDocument;
 /// A base text is an RTF file holding placeholders, upper-case names between two dollar signs
 /// ("$DATASTAMPA$"). Filling replaces each placeholder by a text built from the case rows (a
 /// CaseSnapshot): nothing here moves a dataset cursor or shows a dialog.
-namespace TestiBase {
+namespace lettere {
 
 /// How the composition dialog treats a base text, from its file name.
 enum class TipoTestoBase {
@@ -130,4 +130,4 @@ QString nomeLettera(const QString& cArchivioPath, const QDate& dataStampa, const
 bool ComponiTestoRTF(const QString& cFileName, const QString& cArchivioPath, const DatiComposizione& dati,
     QString* letterPath, QString* error);
 
-} // namespace TestiBase
+} // namespace lettere

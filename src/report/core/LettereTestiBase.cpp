@@ -1,4 +1,4 @@
-#include "TestiBase.h"
+#include "LettereTestiBase.h"
 
 #include "frame/core/CaseFolder.h"
 #include "frame/core/DescrizioniPratica.h"
@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace TestiBase {
+namespace lettere {
 
 namespace {
 
@@ -589,4 +589,4 @@ bool ComponiTestoRTF(const QString& cFileName, const QString& cArchivioPath, con
     return true;
 }
 
-} // namespace TestiBase
+} // namespace lettere

@@ -1,4 +1,4 @@
-#include "TestiBaseFixture.h"
+#include "LettereFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,14 +28,14 @@ TEST_F(LetterFixture, ShippedBaseTextsUseTheVocabularyAndFillCompletely)
         QTextDocument base;
         ASSERT_TRUE(textcontrol::readRtf(file.readAll(), base));
         for (auto it = token.globalMatch(base.toPlainText()); it.hasNext();)
-            EXPECT_TRUE(TestiBase::elencoSegnaposto().contains(it.next().captured()));
+            EXPECT_TRUE(lettere::elencoSegnaposto().contains(it.next().captured()));
 
         const QString copy = m_testi.filePath(QFileInfo(path).fileName());
         ASSERT_TRUE(QFile::copy(path, copy));
-        m_dati.tipo = TestiBase::regoleTestoBase(copy).tipo;
+        m_dati.tipo = lettere::regoleTestoBase(copy).tipo;
         QString letter;
         QString error;
-        ASSERT_TRUE(TestiBase::ComponiTestoRTF(copy, m_case.path(), m_dati, &letter, &error))
+        ASSERT_TRUE(lettere::ComponiTestoRTF(copy, m_case.path(), m_dati, &letter, &error))
             << error.toStdString();
         const QString text = letterText(letter);
         EXPECT_FALSE(text.contains(QLatin1Char('$'))) << text.toStdString();

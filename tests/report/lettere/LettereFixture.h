@@ -5,7 +5,7 @@
 #include "platform/textcontrol/RtfReader.h"
 #include "platform/textcontrol/RtfWriter.h"
 #include "platform/textcontrol/TextControl.h"
-#include "report/core/TestiBase.h"
+#include "report/core/LettereTestiBase.h"
 
 #include <QDate>
 #include <QFile>
@@ -78,12 +78,12 @@ public:
     {
         QTextDocument document;
         document.setPlainText(text);
-        TestiBase::RiempiSegnaposto(document, m_dati);
+        lettere::RiempiSegnaposto(document, m_dati);
         return document.toPlainText();
     }
 
     CaseSnapshot m_snapshot;
-    TestiBase::DatiComposizione m_dati;
+    lettere::DatiComposizione m_dati;
 };
 
 /// The fixture with a base-text folder, a system folder and a case folder of its own.

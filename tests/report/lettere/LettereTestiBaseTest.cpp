@@ -1,4 +1,4 @@
-#include "TestiBaseFixture.h"
+#include "LettereFixture.h"
 #include "frame/core/DescrizioniPratica.h"
 
 #include <QTextBlock>
@@ -7,7 +7,7 @@
 
 namespace {
 
-using TestiBase::TipoTestoBase;
+using lettere::TipoTestoBase;
 
 /// The sentence of subject \a id as the letters write it.
 QString sentence(const TestiBaseFixture& f, qint64 id, bool maritalStatus, bool copyAttached)
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Valori, FillTest, ::testing::ValuesIn(kValues), caseNam
 
 TEST_F(TestiBaseFixture, TheVocabularyHasItsThirtyThreePlaceholders)
 {
-    const QStringList& names = TestiBase::elencoSegnaposto();
+    const QStringList& names = lettere::elencoSegnaposto();
     EXPECT_EQ(names.size(), 33);
     EXPECT_EQ(names.first(), QStringLiteral("$ILSOTTOSCRITTOPROFESSIONISTA$"));
     EXPECT_EQ(names.last(), QStringLiteral("$IMMOBILE-PARTICOMUNI$"));
@@ -221,7 +221,7 @@ TEST_F(TestiBaseFixture, TheValueTakesTheFormatOfThePlaceholder)
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(QStringLiteral("$DATASTAMPA$"), bold);
     cursor.insertText(QStringLiteral(" fine"), QTextCharFormat());
-    EXPECT_EQ(TestiBase::RiempiSegnaposto(document, m_dati), 1);
+    EXPECT_EQ(lettere::RiempiSegnaposto(document, m_dati), 1);
     EXPECT_EQ(document.toPlainText(), QStringLiteral("Data: 5 marzo 2021 fine"));
     const QTextBlock block = document.firstBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -247,7 +247,7 @@ class RulesTest : public ::testing::TestWithParam<RulesCase>
 
 TEST_P(RulesTest, FollowTheFileName)
 {
-    const TestiBase::RegoleTestoBase rules = TestiBase::regoleTestoBase(QString::fromUtf8(GetParam().path));
+    const lettere::RegoleTestoBase rules = lettere::regoleTestoBase(QString::fromUtf8(GetParam().path));
     EXPECT_EQ(rules.tipo, GetParam().tipo);
     EXPECT_EQ(rules.unSoggetto, GetParam().unSoggetto);
     EXPECT_EQ(rules.didascalia, QString::fromUtf8(GetParam().didascalia));
@@ -282,11 +282,11 @@ TEST_F(TestiBaseFixture, SubjectListPreChecksByBaseText)
 {
     const auto checked = [this](TipoTestoBase tipo) {
         QList<bool> out;
-        for (const TestiBase::VoceSoggetto& v : TestiBase::CaricaSoggetti(m_snapshot, tipo))
+        for (const lettere::VoceSoggetto& v : lettere::CaricaSoggetti(m_snapshot, tipo))
             out << v.selezionato;
         return out;
     };
-    const QList<TestiBase::VoceSoggetto> items = TestiBase::CaricaSoggetti(m_snapshot, TipoTestoBase::Altro);
+    const QList<lettere::VoceSoggetto> items = lettere::CaricaSoggetti(m_snapshot, TipoTestoBase::Altro);
     ASSERT_EQ(items.size(), 2); // the company of the other side is no client
     EXPECT_EQ(items[0].testo, QStringLiteral("BIANCHI Anna"));
     EXPECT_EQ(items[0].idUnico, 11);
@@ -300,9 +300,9 @@ TEST_F(TestiBaseFixture, SubjectListPreChecksByBaseText)
     setSubjects(SnapshotRows({ "IDUNICO", "TIPO", "NATURA", "COGNOME-RAGSOC", "NOME" })
                     .add({ 5, 1, "PERSONA GIURIDICA", "ALFA SPA", "Ignorato" })
                     .rows());
-    const QList<TestiBase::VoceSoggetto> single = TestiBase::CaricaSoggetti(m_snapshot, TipoTestoBase::Altro);
+    const QList<lettere::VoceSoggetto> single = lettere::CaricaSoggetti(m_snapshot, TipoTestoBase::Altro);
     ASSERT_EQ(single.size(), 1);
-    EXPECT_EQ(single[0], (TestiBase::VoceSoggetto { QStringLiteral("ALFA SPA"), 5, true }));
+    EXPECT_EQ(single[0], (lettere::VoceSoggetto { QStringLiteral("ALFA SPA"), 5, true }));
 }
 
 } // namespace

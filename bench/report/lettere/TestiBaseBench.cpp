@@ -9,7 +9,7 @@
 #include "frame/core/CaseSnapshot.h"
 #include "platform/textcontrol/RtfReader.h"
 #include "platform/textcontrol/RtfWriter.h"
-#include "report/core/TestiBase.h"
+#include "report/core/LettereTestiBase.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -86,7 +86,7 @@ const QTextDocument& letter(int count)
 void BM_Fill(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    TestiBase::DatiComposizione dati;
+    lettere::DatiComposizione dati;
     dati.snapshot = &caseSnapshot();
     dati.selezionati = { 1 };
     dati.dataStampa = QDate(2021, 3, 5);
@@ -96,7 +96,7 @@ void BM_Fill(benchmark::State& state)
         std::unique_ptr<QTextDocument> copy(letter(count).clone());
         copy->setUndoRedoEnabled(false);
         state.ResumeTiming();
-        replaced = TestiBase::RiempiSegnaposto(*copy, dati);
+        replaced = lettere::RiempiSegnaposto(*copy, dati);
         state.PauseTiming();
         copy.reset();
         state.ResumeTiming();

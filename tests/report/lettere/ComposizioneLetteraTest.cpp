@@ -1,4 +1,4 @@
-#include "TestiBaseFixture.h"
+#include "LettereFixture.h"
 #include "frame/core/DescrizioniPratica.h"
 
 #include <QDir>
@@ -6,7 +6,7 @@
 
 namespace {
 
-using TestiBase::TipoTestoBase;
+using lettere::TipoTestoBase;
 
 TEST_F(LetterFixture, LetterIsNamedByPrintDateAndBaseTextAndReplacesAnEarlierOne)
 {
@@ -25,7 +25,7 @@ TEST_F(LetterFixture, LetterIsNamedByPrintDateAndBaseTextAndReplacesAnEarlierOne
     m_dati.tipo = TipoTestoBase::DelegaAtti;
     QString letter;
     QString error;
-    ASSERT_TRUE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error))
+    ASSERT_TRUE(lettere::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error))
         << error.toStdString();
     EXPECT_EQ(letter, expected);
     textcontrol::PageLayout read;
@@ -41,7 +41,7 @@ TEST_F(LetterFixture, ValuesReachTheLetterAsTextWhateverTheyHold)
     const QString base
         = writeBaseText(QStringLiteral("Lettera.rtf"), QStringLiteral("[$IMMOBILE-STATODICONSERVAZIONE$]"));
     QString letter;
-    ASSERT_TRUE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, nullptr));
+    ASSERT_TRUE(lettere::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, nullptr));
     EXPECT_EQ(letterText(letter), QLatin1Char('[') + value + QLatin1Char(']'));
 }
 
@@ -58,7 +58,7 @@ TEST_F(LetterFixture, PrivacyNoticeGivesOneCopyPerSubjectWithoutTheLastTwoLines)
             .trimmed();
     };
     QString letter;
-    ASSERT_TRUE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, nullptr));
+    ASSERT_TRUE(lettere::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, nullptr));
     const QString head = QStringLiteral("Gentile BIANCHI Anna e ROSSI Mario:\n");
     EXPECT_EQ(letterText(letter).toStdString(),
         (head + QStringLiteral("la sottoscritta ") + sentence(0) + QStringLiteral("\n\n----\n") + head
@@ -76,9 +76,9 @@ TEST_F(LetterFixture, ABaseTextThatIsNoRtfWritesNoLetter)
     file.close();
     QString letter;
     QString error;
-    EXPECT_FALSE(TestiBase::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error));
+    EXPECT_FALSE(lettere::ComponiTestoRTF(base, m_case.path(), m_dati, &letter, &error));
     EXPECT_TRUE(error.contains(QLatin1String("Rotto.rtf"))) << error.toStdString();
-    EXPECT_FALSE(TestiBase::ComponiTestoRTF(
+    EXPECT_FALSE(lettere::ComponiTestoRTF(
         m_testi.filePath(QStringLiteral("Assente.rtf")), m_case.path(), m_dati, &letter, &error));
     EXPECT_TRUE(letter.isEmpty());
     EXPECT_TRUE(QDir(m_case.path()).entryList(QDir::Files).isEmpty());
@@ -87,23 +87,23 @@ TEST_F(LetterFixture, ABaseTextThatIsNoRtfWritesNoLetter)
 TEST_F(LetterFixture, OnlyFilesDirectlyInTheBaseTextFolderAreComposed)
 {
     const QString inside = writeBaseText(QStringLiteral("Lettera.rtf"), QStringLiteral("x"));
-    EXPECT_TRUE(TestiBase::isNellaCartellaTesti(inside, m_testi.path()));
+    EXPECT_TRUE(lettere::isNellaCartellaTesti(inside, m_testi.path()));
     EXPECT_TRUE(
-        TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/./Lettera.rtf"), m_testi.path()));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
+        lettere::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/./Lettera.rtf"), m_testi.path()));
+    EXPECT_FALSE(lettere::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
             + QFileInfo(m_testi.path()).fileName() + QStringLiteral("x/a.rtf"),
         m_testi.path()));
     QFile outside(m_case.filePath(QStringLiteral("Altrove.rtf")));
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(outside.fileName(), m_testi.path()));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
+    EXPECT_FALSE(lettere::isNellaCartellaTesti(outside.fileName(), m_testi.path()));
+    EXPECT_FALSE(lettere::isNellaCartellaTesti(m_testi.path() + QStringLiteral("/../")
             + QFileInfo(m_case.path()).fileName() + QStringLiteral("/Altrove.rtf"),
         m_testi.path()));
     ASSERT_TRUE(QFile::link(outside.fileName(), m_testi.filePath(QStringLiteral("Collegamento.rtf"))));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(
+    EXPECT_FALSE(lettere::isNellaCartellaTesti(
         m_testi.filePath(QStringLiteral("Collegamento.rtf")), m_testi.path()));
-    EXPECT_FALSE(TestiBase::isNellaCartellaTesti(m_testi.path(), m_testi.path()));
+    EXPECT_FALSE(lettere::isNellaCartellaTesti(m_testi.path(), m_testi.path()));
 }
 
 } // namespace

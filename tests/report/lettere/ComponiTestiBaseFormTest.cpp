@@ -1,4 +1,4 @@
-#include "TestiBaseFixture.h"
+#include "LettereFixture.h"
 #include "report/ComponiTestiBase.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedMessageBoxes.h"
