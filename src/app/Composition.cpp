@@ -5,17 +5,21 @@
 #include "case/Superfici.h"
 #include "case/TabellaProfessionisti.h"
 #include "case/TabellaRiferimento.h"
+#include "frame/BaseTextTarget.h"
 #include "frame/Main.h"
 #include "frame/ReportTarget.h"
 #include "frame/core/RoutineImmagini.h"
+#include "frame/core/Settaggi.h"
 #include "importers/ExtractImagesFromPDF.h"
 #include "importers/ImportCAD.h"
 #include "importers/ImportaSoggettiVisure.h"
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
+#include "report/ComponiTestiBase.h"
 #include "report/ModificaTestiBase.h"
 #include "report/SelezioneTestoBase.h"
 #include "report/StampaRelazione.h"
+#include "report/core/DelegaPlanimetrie.h"
 #include "report/core/StampaBrogliaccioImmobili.h"
 
 #include <QApplication>
@@ -50,6 +54,22 @@ CaseContext caseEntryPoints()
     };
     context.EseguiStampaBrogliaccioImmobili
         = [](const ReportTarget& t) { EseguiStampaBrogliaccioImmobili(t.snapshot, t.nFormatoStampa); };
+    context.composeBaseText = &MostraComponiTestiBase;
+    context.componiModuloPDF
+        = [](const dataset::DataSet* soggetti, const dataset::DataSet* professionista,
+              const dataset::DataSet* dati, const dataset::DataSet* immobili, const QString& cFileName,
+              qint64 idSoggetto, const QDate& dataStampa, QString* error) {
+              DelegaPlanimetrieInput input;
+              input.soggetti = soggetti;
+              input.professionista = professionista;
+              input.dati = dati;
+              input.immobili = immobili;
+              input.cTestiPath = Settaggi::cTestiPath;
+              input.cTempPath = Settaggi::cTempPath;
+              input.cFileName = cFileName;
+              return ComponiDelegaPlanimetrie(input,
+                  idSoggetto >= 0 ? std::optional<qint64>(idSoggetto) : std::nullopt, dataStampa, error);
+          };
     context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
     context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
         MostraTabellaProfessionisti(parent, professionista);

@@ -16,6 +16,7 @@
 #include "case/core/CaseTextFields.h"
 #include "case/core/RecordEditing.h"
 #include "case/core/TechniciansArchive.h"
+#include "frame/BaseTextTarget.h"
 #include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
@@ -42,6 +43,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -715,7 +717,37 @@ void TPraticaForm::MostraStampaRelazione(int nFormatoStampa)
     m_context.printReport(target);
     AggiornaRegistroDocumenti();
 }
-void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject* Sender)
+{
+    const auto* action = qobject_cast<const QAction*>(Sender);
+    if (!m_context.composeBaseText || !action) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    RegistraTuttiDataset();
+    CongelaTutto();
+    const auto unfreeze = qScopeGuard([this] { ScongelaTutto(); });
+
+    BaseTextTarget target;
+    target.parent = this;
+    target.cArchivioPath = cArchivioPath;
+    target.cFileName = action->statusTip();
+    target.snapshot = CaseSnapshot::fromDataSets(
+        { { u"DATI"_s, ClientDataSetDATI }, { u"IMMOBILI"_s, ClientDataSetIMMOBILI },
+            { u"SOGGETTI"_s, ClientDataSetSOGGETTI }, { u"URBANISTICA"_s, ClientDataSetURBANISTICA },
+            { u"PROFESSIONISTA"_s, ClientDataSetPROFESSIONISTA } });
+    if (const dataset::Field* id = ClientDataSetSOGGETTI->findField(u"IDUNICO"_s);
+        id && !ClientDataSetSOGGETTI->isEmpty() && !id->isNull())
+        target.idSoggettoCorrente = id->value().toLongLong();
+    if (m_context.componiModuloPDF)
+        target.componiModulo
+            = [this, file = target.cFileName](qint64 idSoggetto, const QDate& dataStampa, QString* error) {
+                  return m_context.componiModuloPDF(ClientDataSetSOGGETTI, ClientDataSetPROFESSIONISTA,
+                      ClientDataSetDATI, ClientDataSetIMMOBILI, file, idSoggetto, dataStampa, error);
+              };
+    m_context.composeBaseText(target);
+    AggiornaRegistroDocumenti();
+}
 void TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute(QObject*)
 {
     caseactions::AzioneNonDisponibile();

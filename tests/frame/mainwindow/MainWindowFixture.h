@@ -62,8 +62,9 @@ protected:
     }
 };
 
-/// A user with the installed defaults (system tables, base texts) copied into private folders,
-/// the main window created and shown, and every dialog scripted.
+/// A user with the installed defaults (the build's system tables; no base texts, so that a test
+/// sees only the base texts it writes) copied into private folders, the main window created and
+/// shown, and every dialog scripted.
 class MainWindowFixture : public ::testing::Test
 {
 protected:
@@ -116,13 +117,22 @@ protected:
         cFileInUso.clear();
     }
 
+    /// The program folder: the build's system tables and an empty folder of base texts.
+    QString programFolder()
+    {
+        const QString bin = path("bin");
+        QDir().mkpath(bin + "/testi");
+        QFile::link(ARDEVO_BINARY_DIR "/share/ardevo/system", bin + "/system");
+        return bin;
+    }
+
     void writeMachineFile(const QByteArray& extra = {})
     {
-        const QByteArray text = "[Ardevo]\nBinPath=" ARDEVO_BINARY_DIR "/share/ardevo\n"
-                                "TempPath=~/.cache/Velmora/Ardevo/Temp\n"
-                                "TestiPath=~/Testi\n"
-                                "DataPath=${XDG_DOCUMENTS_DIR}/Ardevo\n"
-                                "SystemPath=~/System\n"
+        const QByteArray text = "[Ardevo]\nBinPath=" + programFolder().toUtf8()
+            + "\nTempPath=~/.cache/Velmora/Ardevo/Temp\n"
+              "TestiPath=~/Testi\n"
+              "DataPath=${XDG_DOCUMENTS_DIR}/Ardevo\n"
+              "SystemPath=~/System\n"
             + extra;
         writeFile(path("etc/xdg/Velmora/Ardevo.conf"), text);
     }

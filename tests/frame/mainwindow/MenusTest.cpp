@@ -421,16 +421,9 @@ TEST_F(Menus, SupportOpensTheTicketWizardAndRemoteAssistanceAsksConsentFirst)
 
 TEST_F(Menus, HelpOpensTheOneHelpFile)
 {
-    // A program folder like the installed one, with a help file.
+    // The program folder with a help file.
     const QString bin = path("bin");
-    QDir().mkpath(bin);
-    QFile::link(ARDEVO_BINARY_DIR "/share/ardevo/system", bin + "/system");
-    QFile::link(ARDEVO_BINARY_DIR "/share/ardevo/testi", bin + "/testi");
     writeFile(bin + "/HELP.CHM", "help");
-    writeFile(path("etc/xdg/Velmora/Ardevo.conf"),
-        "[Ardevo]\nBinPath=" + bin.toUtf8()
-            + "\nTempPath=~/.cache/Velmora/Ardevo/Temp\nTestiPath=~/Testi\nDataPath=${XDG_DOCUMENTS_DIR}/"
-              "Ardevo\nSystemPath=~/System\n");
     action("btnHelp")->trigger();
     EXPECT_EQ(m_shell.opened(), QStringList { bin + "/HELP.CHM" });
     EXPECT_EQ(m_shell.opened().first(), form().fileAiuto());
@@ -442,8 +435,7 @@ TEST_F(Menus, HelpWithoutItsFileNamesTheFileItLookedFor)
     action("btnHelp")->trigger();
     EXPECT_TRUE(m_shell.opened().isEmpty());
     EXPECT_EQ(m_boxes.texts(),
-        QStringList { "Impossibile avviare il file\r\nFile non trovato: " ARDEVO_BINARY_DIR
-                      "/share/ardevo/HELP.CHM." });
+        QStringList { "Impossibile avviare il file\r\nFile non trovato: " + path("bin") + "/HELP.CHM." });
 }
 
 TEST_F(Menus, ManualUpdateCheckOpensTheUpdateDialog)
