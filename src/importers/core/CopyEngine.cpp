@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 
 namespace casecopy {
 
@@ -230,6 +231,10 @@ QList<QPair<qint64, qint64>> copyRows(Copier& copier, dataset::DataSet& source, 
     const QVariant& restrictValue)
 {
     copier.prepare(target);
+    // The views of the list are told once, at the end, rather than row by row.
+    std::optional<dataset::ControlsDisabler> quiet;
+    if (!copier.checking())
+        quiet.emplace(target);
     if (mode == CopyMode::Overwrite)
         copier.emptyList(target);
     QList<QPair<qint64, qint64>> ids;
