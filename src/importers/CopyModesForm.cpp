@@ -1,6 +1,7 @@
 #include "importers/CopyModesForm.h"
 
 #include "frame/FileDialogs.h"
+#include "frame/MethodsGenerali.h"
 #include "frame/core/CaseFolder.h"
 #include "frame/core/RoutFile.h"
 #include "frame/core/RoutineMessaggi.h"
@@ -141,6 +142,7 @@ void CopyModesForm::addButtons()
 {
     m_ok = addOkAnnulla(this, m_layout, QStringLiteral("OK"));
     m_ok->setEnabled(false);
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::Keys | MethodsGenerali::Handler::Wheel);
 }
 
 casecopy::Modes CopyModesForm::modes() const

@@ -47,7 +47,8 @@ protected:
     /// the file dialog in \a folder (when it exists) with \a filter; a chosen document that is
     /// not the case's own enables "OK".
     void addDocumentPath(const QString& folder, const QString& filter, const QString& defaultSuffix);
-    /// Adds "OK" and "Annulla" at the bottom; "OK" starts disabled.
+    /// Adds "OK" and "Annulla" at the bottom ("OK" starts disabled) and gives every control the
+    /// shared key and wheel handlers: call it once the dialog's controls are made.
     void addButtons();
     QVBoxLayout* mainLayout() const { return m_layout; }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 namespace casecopy {
@@ -24,6 +25,13 @@ namespace {
     {
         const dataset::Field* f = dataSet.findField(kIdUnico);
         return f && !f->isNull() ? f->asLargeInt() : 0;
+    }
+
+    /// \a values set the field \a name, so the source's value of it is not copied.
+    bool overridden(const Values& values, const QString& name)
+    {
+        return std::any_of(values.begin(), values.end(),
+            [&name](const auto& value) { return value.first.compare(name, Qt::CaseInsensitive) == 0; });
     }
 
     bool passes(const RowTest& test, const dataset::DataSet& dataSet) { return !test || test(dataSet); }
@@ -116,7 +124,7 @@ qint64 Copier::appendCopy(const dataset::DataSet& source, dataset::DataSet& targ
     if (checking()) {
         for (int i = 0; i < target.fieldCount(); ++i) {
             const dataset::Field* f = target.field(i);
-            if (f->isAutoInc())
+            if (f->isAutoInc() || overridden(values, f->name()))
                 continue;
             if (const dataset::Field* s = source.findField(f->name()))
                 check(*f, s, s->value(), where);
@@ -131,7 +139,7 @@ qint64 Copier::appendCopy(const dataset::DataSet& source, dataset::DataSet& targ
     m_appending = &target;
     for (int i = 0; i < target.fieldCount(); ++i) {
         dataset::Field* f = target.field(i);
-        if (f->isAutoInc())
+        if (f->isAutoInc() || overridden(values, f->name()))
             continue;
         if (const dataset::Field* s = source.findField(f->name()))
             f->setValue(s->value());

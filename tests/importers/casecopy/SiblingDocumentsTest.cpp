@@ -213,9 +213,10 @@ TEST_F(SiblingDocuments, theCheckListsValuesTheCaseWouldCutOrCouldNotHold)
     QDir().mkpath(m_document);
     const QString longName(80, u'R');
     writeTable(m_document, u"DATI.XML"_s, { dataset::wideMemo(u"NOTE"_s) }, { { { u"NOTE"_s, u"Nota"_s } } });
+    // The sibling's own subject type, whatever its form, gives way to the client type.
     writeTable(m_document, u"SOGGETTI.XML"_s,
-        { autoInc(u"IDUNICO"_s), integer(u"TIPO"_s), wideString(u"COGNOME-RAGSOC"_s, 100) },
-        { { { u"TIPO"_s, 2 }, { u"COGNOME-RAGSOC"_s, longName } } });
+        { autoInc(u"IDUNICO"_s), wideString(u"TIPO"_s, 10), wideString(u"COGNOME-RAGSOC"_s, 100) },
+        { { { u"TIPO"_s, u"erede"_s }, { u"COGNOME-RAGSOC"_s, longName } } });
     writeTable(m_document, u"IMMOBILI.XML"_s, { autoInc(u"IDUNICO"_s), wideString(u"ETA"_s, 10) },
         { { { u"ETA"_s, u"molti"_s } } });
     writeEmptySections(m_document);
@@ -232,4 +233,10 @@ TEST_F(SiblingDocuments, theCheckListsValuesTheCaseWouldCutOrCouldNotHold)
     EXPECT_TRUE(m_case[u"SOGGETTI"_s].isEmpty());
     EXPECT_TRUE(m_case[u"DATI"_s].fieldByName(u"NOTE"_s)->isNull());
     EXPECT_EQ(m_case.rulesRun(), 0);
+
+    const casecopy::CopyOutcome applied
+        = casecopy::ImportaKR1(m_document, { { u"SOGGETTI"_s, CopyMode::Append } }, destination, Pass::Apply);
+    ASSERT_TRUE(applied.error.isEmpty()) << applied.error.toStdString();
+    EXPECT_EQ(column(m_case[u"SOGGETTI"_s], u"TIPO"_s), QVariantList { 1 });
+    EXPECT_EQ(column(m_case[u"SOGGETTI"_s], u"COGNOME-RAGSOC"_s), QVariantList { longName.left(60) });
 }
