@@ -17,29 +17,14 @@ TCopyDatidaDocKR6Form::TCopyDatidaDocKR6Form(const CaseDocumentImportTarget& tar
     QFormLayout* general = addGroup(QStringLiteral("Dati generali"));
     addCombo(
         general, QStringLiteral("DATI"), QStringLiteral("Scopo della Due Diligence:"), Items::TwoWithArticle);
-    addCombo(general, QStringLiteral("SOGGETTI"), QStringLiteral("Committenti:"), Items::ThreeWithArticle);
-    QFormLayout* analyses = addGroup(QStringLiteral("Analisi Due Diligence"));
-    addCombo(
-        analyses, QStringLiteral("IMMOBILI"), QStringLiteral("Identificazione immobile:"), Items::Properties);
-    const std::pair<const char*, const char*> sections[] = {
-        { "SOPRALLUOGHI", "Accertamenti effettuati:" },
-        { "SITUAZIONEIPO", "Analisi catastale e ipotecaria:" },
-        { "LEGALE", "Analisi legale ed amministrativa:" },
-        { "SITUAZIONEURB", "Analisi urbanistica ed edilizia:" },
-        { "VINCOLI", "Vincoli:" },
-        { "SERVITU", "Servitù:" },
-        { "CERTIFICAZIONI", "Analisi impianti e certificazioni:" },
-        { "STRUTTURALE", "Analisi strutturale:" },
-        { "SICUREZZA", "Analisi sicurezza ed igiene:" },
-        { "AMBIENTALE", "Analisi ambientale:" },
-        { "MANUTENZIONE", "Analisi stato di manutenzione:" },
-        { "ALTRADOCUMENTAZIONE", "Altra documentazione:" },
-        { "DOCFOTO", "Documentazione fotografica:" },
-    };
-    for (const auto& [key, label] : sections)
-        addCombo(analyses, QString::fromUtf8(key), QString::fromUtf8(label), Items::Three);
-    addCombo(analyses, QStringLiteral("CONCLUSIONI"), QStringLiteral("Conclusioni e giudizi di conformità:"),
-        Items::Two);
+    addCombos(general, { QStringLiteral("SOGGETTI") });
+    addCombos(addGroup(QStringLiteral("Analisi Due Diligence")),
+        { QStringLiteral("IMMOBILI"), QStringLiteral("SOPRALLUOGHI"), QStringLiteral("SITUAZIONEIPO"),
+            QStringLiteral("LEGALE"), QStringLiteral("SITUAZIONEURB"), QStringLiteral("VINCOLI"),
+            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"), QStringLiteral("STRUTTURALE"),
+            QStringLiteral("SICUREZZA"), QStringLiteral("AMBIENTALE"), QStringLiteral("MANUTENZIONE"),
+            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO"),
+            QStringLiteral("CONCLUSIONI") });
     addButtons();
     connect(okButton(), &QPushButton::clicked, this, &TCopyDatidaDocKR6Form::cxButtonOKClick);
 }

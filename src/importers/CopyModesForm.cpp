@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,25 +97,32 @@ void CopyModesForm::addCombo(QFormLayout* group, const QString& key, const QStri
     m_combos << box;
 }
 
-void CopyModesForm::addSiblingAnalyses(QFormLayout* group, bool maintenance)
+void CopyModesForm::addCombos(QFormLayout* group, const QStringList& keys)
 {
-    addCombo(group, QStringLiteral("SOPRALLUOGHI"), QStringLiteral("Accertamenti effettuati:"), Items::Three);
-    addCombo(
-        group, QStringLiteral("IMMOBILI"), QStringLiteral("Identificazione immobile:"), Items::Properties);
-    const std::pair<const char*, const char*> sections[] = {
-        { "SITUAZIONEIPO", "Analisi catastale e ipotecaria:" },
-        { "SITUAZIONEURB", "Analisi urbanistica ed edilizia:" },
-        { "LEGALE", "Analisi legale ed amministrativa:" },
-        { "VINCOLI", "Vincoli:" },
-        { "SERVITU", "Servitù:" },
-        { "CERTIFICAZIONI", "Analisi impianti e certificazioni:" },
-        { "MANUTENZIONE", "Analisi stato di manutenzione:" },
-        { "ALTRADOCUMENTAZIONE", "Altra documentazione:" },
-        { "DOCFOTO", "Documentazione fotografica:" },
+    static const QHash<QString, QString> labels {
+        { QStringLiteral("SOGGETTI"), QStringLiteral("Committenti:") },
+        { QStringLiteral("IMMOBILI"), QStringLiteral("Identificazione immobile:") },
+        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("Accertamenti effettuati:") },
+        { QStringLiteral("SITUAZIONEIPO"), QStringLiteral("Analisi catastale e ipotecaria:") },
+        { QStringLiteral("LEGALE"), QStringLiteral("Analisi legale ed amministrativa:") },
+        { QStringLiteral("SITUAZIONEURB"), QStringLiteral("Analisi urbanistica ed edilizia:") },
+        { QStringLiteral("VINCOLI"), QStringLiteral("Vincoli:") },
+        { QStringLiteral("SERVITU"), QStringLiteral("Servitù:") },
+        { QStringLiteral("CERTIFICAZIONI"), QStringLiteral("Analisi impianti e certificazioni:") },
+        { QStringLiteral("STRUTTURALE"), QStringLiteral("Analisi strutturale:") },
+        { QStringLiteral("SICUREZZA"), QStringLiteral("Analisi sicurezza ed igiene:") },
+        { QStringLiteral("AMBIENTALE"), QStringLiteral("Analisi ambientale:") },
+        { QStringLiteral("MANUTENZIONE"), QStringLiteral("Analisi stato di manutenzione:") },
+        { QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("Altra documentazione:") },
+        { QStringLiteral("DOCFOTO"), QStringLiteral("Documentazione fotografica:") },
+        { QStringLiteral("CONCLUSIONI"), QStringLiteral("Conclusioni e giudizi di conformità:") },
     };
-    for (const auto& [key, label] : sections) {
-        if (maintenance || qstrcmp(key, "MANUTENZIONE") != 0)
-            addCombo(group, QString::fromUtf8(key), QString::fromUtf8(label), Items::Three);
+    for (const QString& key : keys) {
+        const Items items = key == QLatin1String("SOGGETTI") ? Items::ThreeWithArticle
+            : key == QLatin1String("IMMOBILI")               ? Items::Properties
+            : key == QLatin1String("CONCLUSIONI")            ? Items::Two
+                                                             : Items::Three;
+        addCombo(group, key, labels.value(key), items);
     }
 }
 

@@ -40,9 +40,9 @@ protected:
     /// A group box titled \a title with a form layout, added to the dialog.
     QFormLayout* addGroup(const QString& title, QVBoxLayout* into = nullptr);
     void addCombo(QFormLayout* group, const QString& key, const QString& label, Items items);
-    /// The analysis combos of the sibling imports' dialogs, in their order; the maintenance combo
-    /// only with \a maintenance.
-    void addSiblingAnalyses(QFormLayout* group, bool maintenance);
+    /// The combos of the sections \a keys ("SOGGETTI", "LEGALE", ...), each with its label and
+    /// items.
+    void addCombos(QFormLayout* group, const QStringList& keys);
     /// The read-only path edit `cxButtonEditPATHDOCUMENTO` with its ellipsis button, which opens
     /// the file dialog in \a folder (when it exists) with \a filter; a chosen document that is
     /// not the case's own enables "OK".

@@ -16,8 +16,12 @@ TImportaKR1Form::TImportaKR1Form(const CaseDocumentImportTarget& target)
         Settaggi::cDocumentiPath, QStringLiteral("Documenti Lunaro (*.KR1 *.kr1)"), QStringLiteral("KR1"));
     QFormLayout* transfer = addGroup(QStringLiteral("Dettagli trasferimento"));
     addCombo(transfer, QStringLiteral("DATI"), QStringLiteral("Dati generali:"), Items::TwoWithArticle);
-    addCombo(transfer, QStringLiteral("SOGGETTI"), QStringLiteral("Committenti:"), Items::ThreeWithArticle);
-    addSiblingAnalyses(addGroup(QStringLiteral("Analisi Due Diligence")), true);
+    addCombos(transfer, { QStringLiteral("SOGGETTI") });
+    addCombos(addGroup(QStringLiteral("Analisi Due Diligence")),
+        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("IMMOBILI"), QStringLiteral("SITUAZIONEIPO"),
+            QStringLiteral("SITUAZIONEURB"), QStringLiteral("LEGALE"), QStringLiteral("VINCOLI"),
+            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"), QStringLiteral("MANUTENZIONE"),
+            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO") });
     addButtons();
     connect(okButton(), &QPushButton::clicked, this, &TImportaKR1Form::cxButtonOKClick);
 }

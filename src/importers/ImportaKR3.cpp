@@ -36,7 +36,7 @@ TImportaKR3Form::TImportaKR3Form(
 {
     setObjectName(QStringLiteral("TImportaKR3Form"));
     QFormLayout* general = addGroup(QStringLiteral("Dati generali"));
-    addCombo(general, QStringLiteral("SOGGETTI"), QStringLiteral("Committenti:"), Items::ThreeWithArticle);
+    addCombos(general, { QStringLiteral("SOGGETTI") });
 
     auto* property = new QVBoxLayout;
     auto* box = new QGroupBox(QStringLiteral("Dati immobile"), this);
@@ -50,7 +50,12 @@ TImportaKR3Form::TImportaKR3Form(
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     property->addWidget(m_tree);
-    addSiblingAnalyses(addGroup(QStringLiteral("Analisi Due Diligence"), property), false);
+    // The valuation document has no maintenance analysis: no combo for it.
+    addCombos(addGroup(QStringLiteral("Analisi Due Diligence"), property),
+        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("IMMOBILI"), QStringLiteral("SITUAZIONEIPO"),
+            QStringLiteral("SITUAZIONEURB"), QStringLiteral("LEGALE"), QStringLiteral("VINCOLI"),
+            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"),
+            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO") });
     addButtons();
 
     QTreeWidgetItem* first = nullptr;
