@@ -10,8 +10,11 @@
 #include "frame/ReportTarget.h"
 #include "frame/core/RoutineImmagini.h"
 #include "frame/core/Settaggi.h"
+#include "importers/CopyDatidaDocKR6.h"
 #include "importers/ExtractImagesFromPDF.h"
 #include "importers/ImportCAD.h"
+#include "importers/ImportaKR1.h"
+#include "importers/ImportaKR3.h"
 #include "importers/ImportaSoggettiVisure.h"
 #include "importers/ImportaTolv.h"
 #include "importers/ImportaVisure.h"
@@ -46,6 +49,9 @@ CaseContext caseEntryPoints()
     CaseContext context;
     context.importSurveyPdf = &importSurveyPdfIntoCase;
     context.importSiblingFile = &MostraImportaTolv;
+    context.MostraCopyDatidaDocKR6 = &MostraCopyDatidaDocKR6;
+    context.MostraImportaKR3 = &MostraImportaKR3;
+    context.MostraImportaKR1 = &MostraImportaKR1;
     context.importSurveyXml = [](const SurveyImportTarget& target, const QString& fileName) {
         return MostraImportaVisure(fileName, target, false);
     };

@@ -2,6 +2,7 @@
 // commands on the list of the page shown.
 
 #include "case/ActionShortcutScope.h"
+#include "case/CadastralDocumentsPage.h"
 #include "case/CaseDialogs.h"
 #include "case/CasePage.h"
 #include "case/NavigationBar.h"
@@ -17,6 +18,7 @@
 #include "case/core/RecordEditing.h"
 #include "case/core/TechniciansArchive.h"
 #include "frame/BaseTextTarget.h"
+#include "frame/CaseDocumentImportTarget.h"
 #include "frame/FileDialogs.h"
 #include "frame/InputBox.h"
 #include "frame/MethodsGenerali.h"
@@ -748,10 +750,95 @@ void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject* Sender)
     m_context.composeBaseText(target);
     AggiornaRegistroDocumenti();
 }
+namespace {
+
+// The case as the copy from another document and the sibling imports get it; afterwards the
+// pages show the rows that came in.
+CaseDocumentImportTarget caseDocumentImportTarget(TPraticaForm* form, QProgressBar* progressBar)
+{
+    CaseDocumentImportTarget target;
+    const PraticaDatasets ds = form->datasets();
+    const std::pair<const char*, dataset::DataSet*> lists[] = { { "DATI", ds.DATI },
+        { "IMMOBILI", ds.IMMOBILI }, { "SOGGETTI", ds.SOGGETTI }, { "IPOCATASTALE", ds.IPOCATASTALE },
+        { "URBANISTICA", ds.URBANISTICA }, { "ATTI", ds.ATTI }, { "CERTIFICAZIONI", ds.CERTIFICAZIONI },
+        { "ALTRO", ds.ALTRO }, { "SERVITU", ds.SERVITU }, { "VINCOLI", ds.VINCOLI },
+        { "DOCFOTO", ds.DOCFOTO }, { "SOPRALLUOGHI", ds.SOPRALLUOGHI }, { "STRUTTURALE", ds.STRUTTURALE },
+        { "SICUREZZA", ds.SICUREZZA }, { "AMBIENTE", ds.AMBIENTE }, { "MANUTENZIONE", ds.MANUTENZIONE } };
+    for (const auto& [key, dataSet] : lists) {
+        if (dataSet)
+            target.dataSets.insert(QString::fromLatin1(key), dataSet);
+    }
+    target.caseFolder = form->cArchivioPath;
+    target.caseDocument = form->cNomeFilePraticaKR;
+    QPointer<TPraticaForm> window(form);
+    target.fieldRules = [window] {
+        if (!window)
+            return;
+        dataset::DataSet* dati = window->ClientDataSetDATI;
+        window->FieldIMMOBILELOCATOChange(dati->findField(u"IMMOBILELOCATO"_s));
+        window->FieldQUOTEUNIVOCHEChange(dati->findField(u"QUOTEUNIVOCHE"_s));
+        window->FieldCHECKANALISIChange(nullptr);
+    };
+    target.propertyHandlers = form->surveyImportTarget().propertyHandlers;
+    target.workFolderChanged = [window] {
+        if (window)
+            window->markWorkFolderChanged();
+    };
+    target.progressBar = progressBar;
+    target.parent = form;
+    return target;
+}
+
+void showImportedRows(TPraticaForm* form, const CaseDocumentImportTarget& target)
+{
+    if (auto* cadastral = form->builtPage<CadastralDocumentsPage>())
+        form->cxPageControlIPOCATASTALEChange(cadastral->subPageIndex());
+    for (dataset::DataSet* dataSet : target.dataSets) {
+        if (dataSet != form->ClientDataSetDATI)
+            form->ClientDataSetAfterScroll(dataSet);
+    }
+}
+
+} // namespace
+
 void TPraticaForm::ActionImportazioneDaAltraPraticaKR6Execute(QObject*)
 {
-    caseactions::AzioneNonDisponibile();
+    if (!m_context.MostraCopyDatidaDocKR6) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    const CaseDocumentImportTarget target = caseDocumentImportTarget(this, m_context.progressBar);
+    m_context.MostraCopyDatidaDocKR6(target);
+    showImportedRows(this, target);
 }
-void TPraticaForm::ActionImportaKR1Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
-void TPraticaForm::ActionImportaKR3Execute(QObject*) { caseactions::AzioneNonDisponibile(); }
+void TPraticaForm::ActionImportaKR1Execute(QObject*)
+{
+    if (!m_context.MostraImportaKR1) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    const CaseDocumentImportTarget target = caseDocumentImportTarget(this, m_context.progressBar);
+    m_context.MostraImportaKR1(target);
+    showImportedRows(this, target);
+}
+void TPraticaForm::ActionImportaKR3Execute(QObject*)
+{
+    if (!m_context.MostraImportaKR3) {
+        caseactions::AzioneNonDisponibile();
+        return;
+    }
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    // Lower-case extensions are listed too: documents copied from Windows often have them.
+    request.filter = u"Documenti Pradelto (*.KR3 *.kr3)"_s;
+    request.defaultSuffix = u"KR3"_s;
+    request.parent = this;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
+    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+        return;
+    repaint();
+    const CaseDocumentImportTarget target = caseDocumentImportTarget(this, m_context.progressBar);
+    m_context.MostraImportaKR3(target, cFileName);
+    showImportedRows(this, target);
+}
 void TPraticaForm::ActionComponiRelazioneExecute(QObject*) { MostraStampaRelazione(2); }

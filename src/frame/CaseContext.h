@@ -12,6 +12,7 @@ struct BaseTextTarget;
 struct ReportTarget;
 struct SurveyImportTarget;
 struct SiblingImportTarget;
+struct CaseDocumentImportTarget;
 
 namespace dataset {
 class DataSet;
@@ -61,6 +62,13 @@ struct CaseContext
     /// Reads the sibling program's document \a fileName (".TOLV" or ".TOLVX") and, through its
     /// dialog, appends the ticked subjects and properties to \a target.
     std::function<void(const SiblingImportTarget& target, const QString& fileName)> importSiblingFile;
+    /// Copies chosen sections of another case document, picked in its dialog, into \a target.
+    std::function<void(const CaseDocumentImportTarget& target)> MostraCopyDatidaDocKR6;
+    /// Imports one property of the valuation sibling's document \a fileName (".KR3") into
+    /// \a target, the property and the sections picked in its dialog.
+    std::function<void(const CaseDocumentImportTarget& target, const QString& fileName)> MostraImportaKR3;
+    /// Imports a document of the transfer sibling (".KR1"), picked in its dialog, into \a target.
+    std::function<void(const CaseDocumentImportTarget& target)> MostraImportaKR1;
     /// Imports the XML survey \a fileName into \a target through the survey dialog; the file is
     /// not kept with the case. True when the survey held data.
     std::function<bool(const SurveyImportTarget& target, const QString& fileName)> importSurveyXml;

@@ -9,7 +9,7 @@ namespace {
     enum Flags {
         None = 0,
         Main = 0x1, // sent by the main window
-        Later = 0x2, // subject not built yet
+        Entry = 0x2, // runs through an entry point of the CaseContext
     };
 
     struct Row
@@ -35,14 +35,14 @@ namespace {
             { "ActionSpostaSu", "Sposta in Alto", none, Main, "Sposta su" },
             { "ActionSpostaGiu", "Sposta in Basso", none, Main, "Sposta giu" },
             { "ActionUNDO", "Annulla", none, Main },
-            { "ActionStampaBrogliaccioImmobili", "Stampa brogliaccio immobili ...", none, Main | Later },
+            { "ActionStampaBrogliaccioImmobili", "Stampa brogliaccio immobili ...", none, Main | Entry },
             { "ActionVISUALIZZAEDITORGENERICO", "Visualizza editor ...", none, None },
-            { "ActionImportaVisuraPDF", "Importa da visura catastale (PDF) ...", none, Main | Later },
+            { "ActionImportaVisuraPDF", "Importa da visura catastale (PDF) ...", none, Main | Entry },
             { "ActionImportazioneZELT", "Importazione committenti da ZELT Studio Tecnico ...", none,
-                Main | Later },
+                Main | Entry },
             { "ActionImportazioneTecnicoZELT", "Importazione da ZELT Studio Tecnico ...", none,
-                Main | Later },
-            { "ActionImportaTOLV", "Importa da Tolv ...", none, Main | Later },
+                Main | Entry },
+            { "ActionImportaTOLV", "Importa da Tolv ...", none, Main | Entry },
             { "ActionVISUALIZZAEDITOR", "Visualizza editor considerazioni generali ...", none, None },
             { "ActionLIBERA6", "", none, None },
             { "ActionLIBERA7", nullptr, none, None },
@@ -50,31 +50,31 @@ namespace {
             { "ActionLIBERA9", nullptr, none, None },
             { "ActionRinomina", "Rinomina ...", QKeySequence(Qt::Key_F2), None },
             { "ActionLIBERA10", nullptr, none, None },
-            { "ActionStampaFascicolo", nullptr, none, Main | Later },
+            { "ActionStampaFascicolo", nullptr, none, Main | Entry },
             { "ActionLIBERA11", nullptr, none, None },
             { "ActionLIBERA12", nullptr, none, None },
-            { "ActionComposizioneTestiBase", nullptr, none, Main | Later },
+            { "ActionComposizioneTestiBase", nullptr, none, Main | Entry },
             { "ActionLIBERA13", nullptr, none, None },
             { "ActionLIBERA14", nullptr, none, None },
             { "ActionLIBERA15", nullptr, none, None },
             { "ActionLIBERA16", nullptr, none, None },
-            { "ActionImportazioneDaAltraPraticaKR6", nullptr, none, Main | Later },
-            { "ActionImportaKR1", "Importa da Lunaro ...", none, Main | Later },
+            { "ActionImportazioneDaAltraPraticaKR6", nullptr, none, Main | Entry },
+            { "ActionImportaKR1", "Importa da Lunaro ...", none, Main | Entry },
             // The valuation sibling's caption ends with two dots only.
-            { "ActionImportaKR3", "Importa da Pradelto ..", none, Main | Later },
+            { "ActionImportaKR3", "Importa da Pradelto ..", none, Main | Entry },
             { "ActionLIBERA18", nullptr, none, None },
-            { "ActionAppendiArchivio", "Appendi da archivio ...", none, Later },
+            { "ActionAppendiArchivio", "Appendi da archivio ...", none, Entry },
             { "ActionLIBERA20", nullptr, none, None },
-            { "ActionComponiRelazione", nullptr, none, Main | Later },
+            { "ActionComponiRelazione", nullptr, none, Main | Entry },
             { "ActionLIBERA4", nullptr, none, None },
             { "ActionLIBERA19", nullptr, none, None },
             { "ActionLIBERA3", nullptr, none, None },
             { "ActionLIBERA21", nullptr, none, None },
-            { "ActionEsportaBrogliaccioXLS", nullptr, none, Main | Later },
+            { "ActionEsportaBrogliaccioXLS", nullptr, none, Main | Entry },
             { "ActionLIBERA22", nullptr, none, None },
             { "ActionLIBERA23", nullptr, none, None },
             { "ActionRicercaImmobile", "Ricerca immobile ...", QKeySequence(Qt::CTRL | Qt::Key_F), None },
-            { "ActionImportaVisuraXML", "Importa da visura catastale (XML) ...", none, Main | Later },
+            { "ActionImportaVisuraXML", "Importa da visura catastale (XML) ...", none, Main | Entry },
             { "ActionLIBERA28", nullptr, none, None },
             { "ActionLIBERA24", nullptr, none, None },
             { "ActionLIBERA25", nullptr, none, None },
@@ -93,7 +93,7 @@ namespace {
             a.shortcut = r.shortcut;
             a.hint = QString::fromUtf8(r.hint);
             a.sentByMainWindow = (r.flags & Main) != 0;
-            a.notYetAvailable = (r.flags & Later) != 0;
+            a.needsEntryPoint = (r.flags & Entry) != 0;
             actions << a;
         }
         return actions;

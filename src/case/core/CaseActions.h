@@ -30,10 +30,10 @@ struct CaseAction
     QKeySequence shortcut;
     QString hint; ///< the initial hint (Trafficator() replaces it by the file name)
     bool sentByMainWindow = false; ///< a command of the main window sends this number
-    /// The subject of the action (printing, composing, importing, the companion program, the
-    /// reference tables) is not part of the program yet: running it shows the notice of
-    /// AzioneNonDisponibile().
-    bool notYetAvailable = false;
+    /// The action runs through an entry point of the window's CaseContext (printing, composing,
+    /// importing, the companion program, the reference tables); a window built without it shows
+    /// the notice of AzioneNonDisponibile().
+    bool needsEntryPoint = false;
 };
 
 /// The kNumeroAzioni actions in their order (entry i is number i + 1).

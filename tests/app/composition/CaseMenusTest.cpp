@@ -22,8 +22,7 @@ namespace {
 
 /// Every entry the operations and picture popups show, on every page and with the focus on the
 /// page's list and on its attachment list, runs in the program as built: none of them says that
-/// it is not available, but the imports from the two sibling programs, whose importers come
-/// later. Every dialog is cancelled, every question answered with its default.
+/// it is not available. Every dialog is cancelled, every question answered with its default.
 TEST_F(Composition, EveryPopupEntryOfEveryPageIsAvailable)
 {
     TPraticaForm* pratica = newCase();
@@ -32,7 +31,6 @@ TEST_F(Composition, EveryPopupEntryOfEveryPageIsAvailable)
     ScriptedCaseDialogs caseDialogs;
     ScriptedModalDialogs modalDialogs;
     const QString notice = caseactions::kTestoNonDisponibile + QLatin1Char('.');
-    const QStringList later { QStringLiteral("MenuItemIMPORTAKR1"), QStringLiteral("MenuItemIMPORTAKR3") };
     int run = 0;
 
     const auto runEntries = [&](QMenu* menu, const QString& where) {
@@ -45,10 +43,7 @@ TEST_F(Composition, EveryPopupEntryOfEveryPageIsAvailable)
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
             ++run;
-            if (!later.contains(item->objectName())) {
-                EXPECT_FALSE(m_boxes.texts().contains(notice))
-                    << qPrintable(where + u'/' + item->objectName());
-            }
+            EXPECT_FALSE(m_boxes.texts().contains(notice)) << qPrintable(where + u'/' + item->objectName());
         }
     };
 

@@ -109,13 +109,13 @@ TEST(CaseActionsTest, TheEditingHintsRepeatTheCaptions)
     EXPECT_EQ(caseactions::caseAction(9)->hint, QStringLiteral("Sposta giu"));
 }
 
-TEST(CaseActionsTest, OnlyThePrintComposeImportCompanionAndArchiveActionsWaitForLaterParts)
+TEST(CaseActionsTest, OnlyThePrintComposeImportCompanionAndArchiveActionsNeedAnEntryPoint)
 {
     const QSet<int> later { 11, 13, 14, 15, 16, 24, 27, 32, 33, 34, 36, 38, 43, 47 };
     for (const auto& a : caseactions::caseActions()) {
-        EXPECT_EQ(a.notYetAvailable, later.contains(a.number)) << a.number;
+        EXPECT_EQ(a.needsEntryPoint, later.contains(a.number)) << a.number;
         if (caseactions::isPlaceholder(a)) {
-            EXPECT_FALSE(a.notYetAvailable) << a.number;
+            EXPECT_FALSE(a.needsEntryPoint) << a.number;
         }
     }
 }

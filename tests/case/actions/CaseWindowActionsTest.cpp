@@ -200,17 +200,17 @@ TEST_F(CaseWindowActions, TrafficatorGivesTheFileNameAsHintAndIgnoresNumbersOuts
     EXPECT_FALSE(form->lPraticaModificata);
 }
 
-TEST_F(CaseWindowActions, ActionsOfLaterPartsSayTheyAreNotYetAvailableAndPlaceholdersDoNothing)
+TEST_F(CaseWindowActions, ActionsWithoutTheirEntryPointSayTheyAreNotAvailableAndPlaceholdersDoNothing)
 {
     TPraticaForm* form = openCase();
     for (const caseactions::CaseAction& a : caseactions::caseActions()) {
-        if (!a.notYetAvailable && !caseactions::isPlaceholder(a))
+        if (!a.needsEntryPoint && !caseactions::isPlaceholder(a))
             continue;
         boxes.clear();
         if (a.number == 36)
             choose(form, 11); // "Appendi da archivio" acts only on its pages
         form->Trafficator(a.number, {});
-        if (a.notYetAvailable)
+        if (a.needsEntryPoint)
             EXPECT_EQ(boxes.texts(), QStringList({ caseactions::kTestoNonDisponibile + QLatin1Char('.') }))
                 << a.number;
         else

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "importers/CopyModesForm.h"
+#include "importers/core/SiblingDocuments.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+/// The import of one property of the valuation sibling's document: the subjects' combo, the
+/// tree of lots and properties `cxTreeListIMMOBILI`, the analysis combos, "OK" (enabled while a
+/// property, not a lot, is focused) and "Annulla".
+class TImportaKR3Form : public CopyModesForm
+{
+    Q_OBJECT
+
+public:
+    /// \a sourceFolder holds the unpacked document whose tree is \a tree.
+    TImportaKR3Form(
+        const CaseDocumentImportTarget& target, const casecopy::Kr3Tree& tree, QString sourceFolder);
+    void cxTreeListIMMOBILIFocusedNodeChanged(QTreeWidgetItem* focused);
+    void cxButtonOKClick();
+    /// The IDUNICO of the focused property, 0 when a lot or nothing is focused.
+    qint64 chosenProperty() const;
+    QTreeWidget* tree() const { return m_tree; }
+
+private:
+    QTreeWidget* m_tree = nullptr;
+    QString m_sourceFolder;
+};
+
+/// Unpacks the valuation document \a fileName into a work folder of its own and, when it holds
+/// properties, shows the dialog for \a target; otherwise "Impossibile importare dati dal file
+/// selezionato". The folder is removed however the dialog ends.
+void MostraImportaKR3(const CaseDocumentImportTarget& target, const QString& fileName);
