@@ -92,7 +92,6 @@ TEST_F(Menus, MenuBarHoldsEveryItemWithItsTextGroupAndShortcut)
         "  Stampa relazione di Due Diligence ...",
         "  Componi relazione di Due Diligence ...",
         "  Composizione documenti integrativi",
-        "    Delega per l'accesso alle planimetrie",
         "  Stampa brogliaccio immobili ",
         "  Esporta brogliaccio immobili (formato XLS)",
         "Strumenti",
@@ -135,7 +134,7 @@ TEST_F(Menus, MenuBarHoldsEveryItemWithItsTextGroupAndShortcut)
         "  ---",
         "  Informazioni sul programma ...",
     };
-    // The installed defaults hold two surface schemes and, among the base texts, the delegation form.
+    // The program folder of the tests holds two surface schemes and no base texts.
     const QStringList got = menuDump(form());
     EXPECT_EQ(got, expected) << got.join('\n').toStdString();
 }
