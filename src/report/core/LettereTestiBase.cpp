@@ -9,6 +9,7 @@
 #include "platform/textcontrol/DocumentFile.h"
 #include "platform/textcontrol/RtfReader.h"
 #include "platform/textcontrol/TextControl.h"
+#include "report/core/IntestazioneStudio.h"
 #include "report/core/TestiCorpo.h"
 
 #include <QDir>
@@ -335,17 +336,9 @@ QList<VoceSoggetto> CaricaSoggetti(const CaseSnapshot& snapshot, TipoTestoBase t
 
 SnapshotRow intestazioneStudio(const QString& systemPath)
 {
-    const QString path = casefolder::findFileIgnoringCase(systemPath, QStringLiteral("INTESTAZIONE.CDS"));
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    dataset::DataSet table;
-    try {
-        table.loadFromFile(path);
-    } catch (const dataset::DataSetError&) {
-        return {};
-    }
-    return CaseSnapshot::fromDataSets({ { QStringLiteral("INTESTAZIONE"), &table } })
-        .record(QStringLiteral("INTESTAZIONE"));
+    SnapshotRow intestazione;
+    LeggiIntestazioneStudio(systemPath, intestazione, nullptr);
+    return intestazione;
 }
 
 const QStringList& elencoSegnaposto()
