@@ -55,6 +55,22 @@ using recordediting::CaseListInfo;
 
 namespace {
 
+/// The open-file dialog over the documents folder; an existing file chosen, or empty. The window
+/// is repainted before the import starts.
+QString scegliDocumento(QWidget* parent, const QString& filter, const QString& defaultSuffix = {})
+{
+    FileDialogRequest request;
+    request.folder = Settaggi::cDocumentiPath;
+    request.filter = filter;
+    request.defaultSuffix = defaultSuffix;
+    request.parent = parent;
+    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
+    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+        return {};
+    parent->repaint();
+    return cFileName;
+}
+
 using Handler = void (TPraticaForm::*)(QObject*);
 
 /// The handler of each numbered action; null for the placeholders.
@@ -622,15 +638,9 @@ void TPraticaForm::ActionImportaVisuraPDFExecute(QObject* Sender)
         return;
     }
     // The main window's survey dialog; the action's hint is no file name for this action.
-    FileDialogRequest request;
-    request.folder = Settaggi::cDocumentiPath;
-    request.filter = u"Documento PDF (*.PDF *.pdf)"_s;
-    request.defaultSuffix = u"PDF"_s;
-    request.parent = this;
-    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+    const QString cFileName = scegliDocumento(this, u"Documento PDF (*.PDF *.pdf)"_s, u"PDF"_s);
+    if (cFileName.isEmpty())
         return;
-    repaint();
     m_context.importSurveyPdf(surveyImportTarget(), cFileName, false);
 }
 void TPraticaForm::ActionImportaVisuraXMLExecute(QObject* Sender)
@@ -640,15 +650,9 @@ void TPraticaForm::ActionImportaVisuraXMLExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    FileDialogRequest request;
-    request.folder = Settaggi::cDocumentiPath;
-    request.filter = u"Documento XML (*.XML *.xml)"_s;
-    request.defaultSuffix = u"XML"_s;
-    request.parent = this;
-    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+    const QString cFileName = scegliDocumento(this, u"Documento XML (*.XML *.xml)"_s, u"XML"_s);
+    if (cFileName.isEmpty())
         return;
-    repaint();
     // An XML survey is not kept with the case.
     m_context.importSurveyXml(surveyImportTarget(), cFileName);
 }
@@ -661,15 +665,10 @@ void TPraticaForm::ActionImportaTOLVExecute(QObject* Sender)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    FileDialogRequest request;
-    request.folder = Settaggi::cDocumentiPath;
     // Lower-case extensions are listed too, so that the importer can say why it refuses them.
-    request.filter = u"Documenti Tolv (*.TOLV *.TOLVX *.tolv *.tolvx)"_s;
-    request.parent = this;
-    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+    const QString cFileName = scegliDocumento(this, u"Documenti Tolv (*.TOLV *.TOLVX *.tolv *.tolvx)"_s);
+    if (cFileName.isEmpty())
         return;
-    repaint();
     const SurveyImportTarget survey = surveyImportTarget();
     SiblingImportTarget target;
     target.SOGGETTI = ClientDataSetSOGGETTI;
@@ -827,16 +826,10 @@ void TPraticaForm::ActionImportaKR3Execute(QObject*)
         caseactions::AzioneNonDisponibile();
         return;
     }
-    FileDialogRequest request;
-    request.folder = Settaggi::cDocumentiPath;
     // Lower-case extensions are listed too: documents copied from Windows often have them.
-    request.filter = u"Documenti Pradelto (*.KR3 *.kr3)"_s;
-    request.defaultSuffix = u"KR3"_s;
-    request.parent = this;
-    const QString cFileName = FileDialogSeam::instance().getOpenFileName(request);
-    if (cFileName.isEmpty() || !QFileInfo::exists(cFileName))
+    const QString cFileName = scegliDocumento(this, u"Documenti Pradelto (*.KR3 *.kr3)"_s, u"KR3"_s);
+    if (cFileName.isEmpty())
         return;
-    repaint();
     const CaseDocumentImportTarget target = caseDocumentImportTarget(this, m_context.progressBar);
     m_context.MostraImportaKR3(target, cFileName);
     showImportedRows(this, target);
