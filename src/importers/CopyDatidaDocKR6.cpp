@@ -2,32 +2,20 @@
 
 #include "frame/DialogSeam.h"
 #include "frame/core/Settaggi.h"
-
-#include <QFormLayout>
-#include <QPushButton>
-
-using Items = CopyModesForm::Items;
+#include "ui_CopyDatidaDocKR6.h"
 
 TCopyDatidaDocKR6Form::TCopyDatidaDocKR6Form(const CaseDocumentImportTarget& target)
-    : CopyModesForm(target, QStringLiteral("Ardevo - Copia dati da altra pratica"))
+    : CopyModesForm(target)
+    , ui(std::make_unique<Ui::TCopyDatidaDocKR6Form>())
 {
-    setObjectName(QStringLiteral("TCopyDatidaDocKR6Form"));
-    addDocumentPath(
+    ui->setupUi(this);
+    attachDocumentPath(ui->cxButtonEditPATHDOCUMENTO, ui->cxButtonEditPATHDOCUMENTOButton,
         Settaggi::cDataPath, QStringLiteral("Documenti Ardevo (*.KR6 *.kr6)"), QStringLiteral("KR6"));
-    QFormLayout* general = addGroup(QStringLiteral("Dati generali"));
-    addCombo(
-        general, QStringLiteral("DATI"), QStringLiteral("Scopo della Due Diligence:"), Items::TwoWithArticle);
-    addCombos(general, { QStringLiteral("SOGGETTI") });
-    addCombos(addGroup(QStringLiteral("Analisi Due Diligence")),
-        { QStringLiteral("IMMOBILI"), QStringLiteral("SOPRALLUOGHI"), QStringLiteral("SITUAZIONEIPO"),
-            QStringLiteral("LEGALE"), QStringLiteral("SITUAZIONEURB"), QStringLiteral("VINCOLI"),
-            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"), QStringLiteral("STRUTTURALE"),
-            QStringLiteral("SICUREZZA"), QStringLiteral("AMBIENTALE"), QStringLiteral("MANUTENZIONE"),
-            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO"),
-            QStringLiteral("CONCLUSIONI") });
-    addButtons();
-    connect(okButton(), &QPushButton::clicked, this, &TCopyDatidaDocKR6Form::cxButtonOKClick);
+    attachButtons(ui->cxButtonOK, ui->cxButtonANNULLA);
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TCopyDatidaDocKR6Form::cxButtonOKClick);
 }
+
+TCopyDatidaDocKR6Form::~TCopyDatidaDocKR6Form() = default;
 
 void TCopyDatidaDocKR6Form::cxButtonOKClick()
 {

@@ -6,33 +6,17 @@
 #include "frame/core/RoutFile.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/WaitCursor.h"
-#include "importers/DialogButtons.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
 
-QStringList itemTexts(CopyModesForm::Items items)
-{
-    using Items = CopyModesForm::Items;
-    const bool article = items != Items::Two && items != Items::Three;
-    const QString data = article ? QStringLiteral("I DATI") : QStringLiteral("DATI");
-    QStringList texts { QStringLiteral("NON COPIARE ") + data, QStringLiteral("SOVRASCRIVI ") + data };
-    if (items == Items::Properties)
-        texts[1] += QLatin1Char(' ');
-    if (items != Items::Two && items != Items::TwoWithArticle)
-        texts << QStringLiteral("AGGIUNGI ") + data;
-    return texts;
-}
+constexpr QLatin1String kComboPrefix("cxComboBox");
 
 /// Shows the main window's progress bar with \a steps steps for the life of the object.
 class ProgressShown
@@ -69,101 +53,45 @@ private:
 
 } // namespace
 
-CopyModesForm::CopyModesForm(const CaseDocumentImportTarget& target, const QString& caption)
+CopyModesForm::CopyModesForm(const CaseDocumentImportTarget& target)
     : QDialog(target.parent)
     , m_target(target)
-    , m_layout(new QVBoxLayout(this))
 {
-    setWindowTitle(caption);
 }
 
 CopyModesForm::~CopyModesForm() = default;
 
-QFormLayout* CopyModesForm::addGroup(const QString& title, QVBoxLayout* into)
+void CopyModesForm::attachButtons(QPushButton* ok, QPushButton* cancel)
 {
-    auto* box = new QGroupBox(title, this);
-    auto* form = new QFormLayout(box);
-    (into ? into : m_layout)->addWidget(box);
-    return form;
+    m_ok = ok;
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::Keys | MethodsGenerali::Handler::Wheel);
 }
 
-void CopyModesForm::addCombo(QFormLayout* group, const QString& key, const QString& label, Items items)
+void CopyModesForm::attachDocumentPath(QLineEdit* path, QToolButton* browse, const QString& folder,
+    const QString& filter, const QString& defaultSuffix)
 {
-    auto* box = new QComboBox(this);
-    box->setObjectName(QStringLiteral("cxComboBox") + key);
-    box->addItems(itemTexts(items));
-    box->setCurrentIndex(1);
-    group->addRow(label, box);
-    m_combos << box;
-}
-
-void CopyModesForm::addCombos(QFormLayout* group, const QStringList& keys)
-{
-    static const QHash<QString, QString> labels {
-        { QStringLiteral("SOGGETTI"), QStringLiteral("Committenti:") },
-        { QStringLiteral("IMMOBILI"), QStringLiteral("Identificazione immobile:") },
-        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("Accertamenti effettuati:") },
-        { QStringLiteral("SITUAZIONEIPO"), QStringLiteral("Analisi catastale e ipotecaria:") },
-        { QStringLiteral("LEGALE"), QStringLiteral("Analisi legale ed amministrativa:") },
-        { QStringLiteral("SITUAZIONEURB"), QStringLiteral("Analisi urbanistica ed edilizia:") },
-        { QStringLiteral("VINCOLI"), QStringLiteral("Vincoli:") },
-        { QStringLiteral("SERVITU"), QStringLiteral("Servitù:") },
-        { QStringLiteral("CERTIFICAZIONI"), QStringLiteral("Analisi impianti e certificazioni:") },
-        { QStringLiteral("STRUTTURALE"), QStringLiteral("Analisi strutturale:") },
-        { QStringLiteral("SICUREZZA"), QStringLiteral("Analisi sicurezza ed igiene:") },
-        { QStringLiteral("AMBIENTALE"), QStringLiteral("Analisi ambientale:") },
-        { QStringLiteral("MANUTENZIONE"), QStringLiteral("Analisi stato di manutenzione:") },
-        { QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("Altra documentazione:") },
-        { QStringLiteral("DOCFOTO"), QStringLiteral("Documentazione fotografica:") },
-        { QStringLiteral("CONCLUSIONI"), QStringLiteral("Conclusioni e giudizi di conformità:") },
-    };
-    for (const QString& key : keys) {
-        const Items items = key == QLatin1String("SOGGETTI") ? Items::ThreeWithArticle
-            : key == QLatin1String("IMMOBILI")               ? Items::Properties
-            : key == QLatin1String("CONCLUSIONI")            ? Items::Two
-                                                             : Items::Three;
-        addCombo(group, key, labels.value(key), items);
-    }
-}
-
-void CopyModesForm::addDocumentPath(
-    const QString& folder, const QString& filter, const QString& defaultSuffix)
-{
+    m_path = path;
     m_folder = folder;
     m_filter = filter;
     m_defaultSuffix = defaultSuffix;
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Pratica di riferimento:"), this));
-    m_path = new QLineEdit(this);
-    m_path->setObjectName(QStringLiteral("cxButtonEditPATHDOCUMENTO"));
-    m_path->setReadOnly(true);
-    row->addWidget(m_path, 1);
-    auto* ellipsis = new QToolButton(this);
-    ellipsis->setObjectName(QStringLiteral("cxButtonEditPATHDOCUMENTOButton"));
-    ellipsis->setText(QStringLiteral("..."));
-    row->addWidget(ellipsis);
-    m_layout->addLayout(row);
-    connect(ellipsis, &QToolButton::clicked, this, &CopyModesForm::chooseDocument);
-}
-
-void CopyModesForm::addButtons()
-{
-    m_ok = addOkAnnulla(this, m_layout, QStringLiteral("OK"));
-    m_ok->setEnabled(false);
-    MethodsGenerali::installHandlers(this, MethodsGenerali::Handler::Keys | MethodsGenerali::Handler::Wheel);
+    connect(browse, &QToolButton::clicked, this, &CopyModesForm::chooseDocument);
 }
 
 casecopy::Modes CopyModesForm::modes() const
 {
     casecopy::Modes modes;
-    for (const QComboBox* box : m_combos)
-        modes.insert(box->objectName().mid(10), casecopy::CopyMode(qBound(0, box->currentIndex(), 2)));
+    for (const QComboBox* box : findChildren<QComboBox*>()) {
+        if (box->objectName().startsWith(kComboPrefix))
+            modes.insert(box->objectName().mid(kComboPrefix.size()),
+                casecopy::CopyMode(qBound(0, box->currentIndex(), 2)));
+    }
     return modes;
 }
 
 QComboBox* CopyModesForm::combo(const QString& key) const
 {
-    return findChild<QComboBox*>(QStringLiteral("cxComboBox") + key);
+    return findChild<QComboBox*>(kComboPrefix + key);
 }
 
 QString CopyModesForm::documentPath() const { return m_path ? m_path->text() : QString(); }

@@ -4,28 +4,23 @@
 #include "importers/core/CaseDocumentCopy.h"
 
 #include <QDialog>
-#include <QList>
 #include <functional>
 
 class QComboBox;
-class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
+class QToolButton;
 
 /// The part the dialogs of the copy from another case document and of the sibling imports
-/// share: one combo per section with its copy mode (every combo at "SOVRASCRIVI" when shown),
-/// the optional document path with its ellipsis button, "OK" and "Annulla", and the copy itself.
+/// share: one combo `cxComboBox` + section per section with its copy mode, the optional document
+/// path with its ellipsis button, "OK" and "Annulla", and the copy itself. Each dialog lays out
+/// its controls in its own form and hands them over with attachButtons() and attachDocumentPath().
 class CopyModesForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    /// The items of a combo: two ("NON COPIARE", "SOVRASCRIVI") or three (with "AGGIUNGI"), with
-    /// or without " I" before "DATI"; the properties' combo has its own overwrite text.
-    enum class Items { Two, TwoWithArticle, Three, ThreeWithArticle, Properties };
-
-    CopyModesForm(const CaseDocumentImportTarget& target, const QString& caption);
+    explicit CopyModesForm(const CaseDocumentImportTarget& target);
     ~CopyModesForm() override;
 
     /// The copy mode of every combo, by its name without "cxComboBox".
@@ -37,20 +32,14 @@ public:
     QString documentPath() const;
 
 protected:
-    /// A group box titled \a title with a form layout, added to the dialog.
-    QFormLayout* addGroup(const QString& title, QVBoxLayout* into = nullptr);
-    void addCombo(QFormLayout* group, const QString& key, const QString& label, Items items);
-    /// The combos of the sections \a keys ("SOGGETTI", "LEGALE", ...), each with its label and
-    /// items.
-    void addCombos(QFormLayout* group, const QStringList& keys);
-    /// The read-only path edit `cxButtonEditPATHDOCUMENTO` with its ellipsis button, which opens
-    /// the file dialog in \a folder (when it exists) with \a filter; a chosen document that is
-    /// not the case's own enables "OK".
-    void addDocumentPath(const QString& folder, const QString& filter, const QString& defaultSuffix);
-    /// Adds "OK" and "Annulla" at the bottom ("OK" starts disabled) and gives every control the
-    /// shared key and wheel handlers: call it once the dialog's controls are made.
-    void addButtons();
-    QVBoxLayout* mainLayout() const { return m_layout; }
+    /// Takes the form's "OK" \a ok and "Annulla" \a cancel (which rejects) and gives every
+    /// control the shared key and wheel handlers: call it once the form's controls are set up.
+    void attachButtons(QPushButton* ok, QPushButton* cancel);
+    /// Takes the read-only path edit \a path and its ellipsis button \a browse, which opens the
+    /// file dialog in \a folder (when it exists) with \a filter; a chosen document that is not the
+    /// case's own enables "OK".
+    void attachDocumentPath(QLineEdit* path, QToolButton* browse, const QString& folder,
+        const QString& filter, const QString& defaultSuffix);
 
     /// Runs \a copy once to check it, asks about values that would be cut, then runs it to copy,
     /// with the progress on the main window's bar (\a steps steps) and the hourglass; shows the
@@ -71,8 +60,6 @@ private:
     void chooseDocument();
 
     CaseDocumentImportTarget m_target;
-    QVBoxLayout* m_layout = nullptr;
-    QList<QComboBox*> m_combos;
     QLineEdit* m_path = nullptr;
     QPushButton* m_ok = nullptr;
     QString m_folder;

@@ -4,18 +4,14 @@
 #include "frame/core/RoutineImmagini.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/WaitCursor.h"
-#include "importers/DialogButtons.h"
 #include "platform/picture/Picture.h"
+#include "ui_ExtractImagesFromPDF.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,96 +21,58 @@ constexpr int kPageDpi = 200;
 
 } // namespace
 
-/// A picture drawn fitted into the widget (never enlarged), centred on white.
-class FittedPicture final : public QWidget
+FittedPicture::FittedPicture(QWidget* parent)
+    : QWidget(parent)
 {
-public:
-    explicit FittedPicture(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-    void setImage(const QImage& image)
-    {
-        m_image = image;
-        update();
-    }
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        if (m_image.isNull())
-            return;
-        QSize size = m_image.size();
-        if (size.width() > width() || size.height() > height())
-            size.scale(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_image);
-        // A white page would not show where it ends.
-        painter.setPen(Qt::lightGray);
-        painter.drawRect(target.adjusted(-1, -1, 0, 0));
-    }
+void FittedPicture::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
 
-private:
-    QImage m_image;
-};
+void FittedPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_image.isNull())
+        return;
+    QSize size = m_image.size();
+    if (size.width() > width() || size.height() > height())
+        size.scale(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_image);
+    // A white page would not show where it ends.
+    painter.setPen(Qt::lightGray);
+    painter.drawRect(target.adjusted(-1, -1, 0, 0));
+}
 
 TExtractImagesFromPDFForm::TExtractImagesFromPDFForm(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TExtractImagesFromPDFForm>())
 {
-    setWindowTitle(QStringLiteral("Estrazione immagini da file PDF"));
-    resize(823, 606);
-    auto* layout = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("dxLayoutControlEXTRACTGroupPAGECONTROL"));
-    layout->addWidget(m_tabs, 1);
-    m_pages = makeTab("PAGES", QStringLiteral("Pagine"));
-    m_pictures = makeTab("IMAGES", QStringLiteral("Immagini"));
-
-    connect(addOkAnnulla(this, layout, QStringLiteral("Seleziona")), &QPushButton::clicked, this,
-        &TExtractImagesFromPDFForm::cxButtonOKClick);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { showCandidate(tab); });
+    ui->setupUi(this);
+    m_pages = { ui->cxPageControlPAGES, ui->cxSpinEditPAGES };
+    m_pictures = { ui->cxPageControlIMAGES, ui->cxSpinEditIMAGES };
+    for (QToolButton* button :
+        { ui->cxButtonPAGES_F, ui->cxButtonPAGES_P, ui->cxButtonPAGES_N, ui->cxButtonPAGES_L,
+            ui->cxButtonIMAGES_F, ui->cxButtonIMAGES_P, ui->cxButtonIMAGES_N, ui->cxButtonIMAGES_L })
+        connect(button, &QToolButton::clicked, this, [this, button] { cxButtonPAGES_FClick(button); });
+    connect(ui->cxSpinEditPAGES, &QSpinBox::valueChanged, this, [this] { showCandidate(kPagesTab); });
+    connect(ui->cxSpinEditIMAGES, &QSpinBox::valueChanged, this, [this] { showCandidate(kImagesTab); });
+    connect(ui->dxLayoutControlEXTRACTGroupPAGECONTROL, &QTabWidget::currentChanged, this,
+        [this](int tab) { showCandidate(tab); });
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TExtractImagesFromPDFForm::cxButtonOKClick);
+    connect(ui->cxButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TExtractImagesFromPDFForm::~TExtractImagesFromPDFForm() = default;
 
-TExtractImagesFromPDFForm::Tab TExtractImagesFromPDFForm::makeTab(const char* prefix, const QString& caption)
+QTabWidget* TExtractImagesFromPDFForm::pageControl() const
 {
-    const QString name = QLatin1String(prefix);
-    auto* page = new QWidget(m_tabs);
-    page->setObjectName(QStringLiteral("dxLayoutControlEXTRACTGroup") + name);
-    auto* layout = new QVBoxLayout(page);
-    Tab tab;
-    tab.picture = new FittedPicture(page);
-    tab.picture->setObjectName(QStringLiteral("cxPageControl") + name);
-    layout->addWidget(tab.picture, 1);
-    auto* row = new QHBoxLayout;
-    const char* const suffixes[] = { "_F", "_P", "_N", "_L" };
-    const QString glyphs[]
-        = { QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|") };
-    for (int i = 0; i < 4; ++i) {
-        auto* button = new QToolButton(page);
-        button->setObjectName(QStringLiteral("cxButton") + name + QLatin1String(suffixes[i]));
-        button->setText(glyphs[i]);
-        button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, [this, button] { cxButtonPAGES_FClick(button); });
-        row->addWidget(button);
-    }
-    tab.number = new QSpinBox(page);
-    tab.number->setObjectName(QStringLiteral("cxSpinEdit") + name);
-    tab.number->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tab.number->setMinimum(1);
-    tab.number->setMaximum(1);
-    tab.number->setValue(1);
-    const int index = m_tabs->count();
-    connect(tab.number, &QSpinBox::valueChanged, this, [this, index] { showCandidate(index); });
-    row->addWidget(tab.number);
-    row->addStretch();
-    layout->addLayout(row);
-    m_tabs->addTab(page, caption);
-    return tab;
+    return ui->dxLayoutControlEXTRACTGroupPAGECONTROL;
 }
 
 bool TExtractImagesFromPDFForm::CaricaPagineEImmagini()
@@ -127,19 +85,19 @@ bool TExtractImagesFromPDFForm::CaricaPagineEImmagini()
         m_pageCount = m_pdf.pageCount();
     }
     if (!m_images.isEmpty())
-        m_tabs->setTabText(kImagesTab, QStringLiteral("Immagini (%1)").arg(m_images.size()));
-    m_tabs->setTabVisible(kImagesTab, !m_images.isEmpty());
-    m_tabs->setTabText(kPagesTab, QStringLiteral("Pagine (%1)").arg(m_pageCount));
+        pageControl()->setTabText(kImagesTab, QStringLiteral("Immagini (%1)").arg(m_images.size()));
+    pageControl()->setTabVisible(kImagesTab, !m_images.isEmpty());
+    pageControl()->setTabText(kPagesTab, QStringLiteral("Pagine (%1)").arg(m_pageCount));
     m_pages.number->setMaximum(std::max(1, m_pageCount));
     m_pictures.number->setMaximum(std::max(1, int(m_images.size())));
-    m_tabs->setCurrentIndex(kPagesTab);
+    pageControl()->setCurrentIndex(kPagesTab);
     showCandidate(kPagesTab);
     return m_pageCount > 0 || !m_images.isEmpty();
 }
 
 void TExtractImagesFromPDFForm::showCandidate(int tab)
 {
-    if (tab != m_tabs->currentIndex())
+    if (tab != pageControl()->currentIndex())
         return;
     const Tab& t = tab == kImagesTab ? m_pictures : m_pages;
     t.picture->setImage(selectedPicture());
@@ -151,7 +109,7 @@ void TExtractImagesFromPDFForm::showCandidate(int tab)
 
 QImage TExtractImagesFromPDFForm::selectedPicture() const
 {
-    if (m_tabs->currentIndex() == kImagesTab) {
+    if (pageControl()->currentIndex() == kImagesTab) {
         const int i = m_pictures.number->value() - 1;
         return i >= 0 && i < m_images.size() ? m_images[i].image : QImage();
     }

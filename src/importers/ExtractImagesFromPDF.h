@@ -5,14 +5,33 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <QWidget>
+#include <memory>
 
-class FittedPicture;
 class QSpinBox;
 class QTabWidget;
 
 namespace dataset {
 class Field;
 }
+
+namespace Ui {
+class TExtractImagesFromPDFForm;
+}
+
+/// A picture drawn fitted into the widget (never enlarged), centred on white.
+class FittedPicture final : public QWidget
+{
+public:
+    explicit FittedPicture(QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};
 
 /**
  * "Estrazione immagini da file PDF": the pages of a PDF rendered at 200 dpi ("Pagine") and the
@@ -44,7 +63,7 @@ public:
 
     int pageCount() const { return m_pageCount; }
     int imageCount() const { return int(m_images.size()); }
-    QTabWidget* pageControl() const { return m_tabs; }
+    QTabWidget* pageControl() const;
     /// The picture that "Seleziona" would store now.
     QImage selectedPicture() const;
 
@@ -54,13 +73,12 @@ private:
         FittedPicture* picture = nullptr;
         QSpinBox* number = nullptr;
     };
-    Tab makeTab(const char* prefix, const QString& caption);
     void showCandidate(int tab);
 
+    std::unique_ptr<Ui::TExtractImagesFromPDFForm> ui;
     PdfPictures m_pdf;
     QList<PdfPictures::Image> m_images;
     int m_pageCount = 0;
-    QTabWidget* m_tabs = nullptr;
     Tab m_pages;
     Tab m_pictures;
     int m_renderedPage = -1;

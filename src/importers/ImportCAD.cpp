@@ -5,16 +5,12 @@
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/WaitCursor.h"
 #include "platform/picture/Picture.h"
+#include "ui_ImportCAD.h"
 
-#include <QActionGroup>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -23,13 +19,18 @@ constexpr double kZoomStep = 0.25;
 
 } // namespace
 
-DrawingView::DrawingView(const dxf::Drawing& drawing, QWidget* parent)
+DrawingView::DrawingView(QWidget* parent)
     : QWidget(parent)
-    , m_drawing(drawing)
 {
     setAutoFillBackground(false);
     setMinimumSize(200, 150);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void DrawingView::setDrawing(const dxf::Drawing* drawing)
+{
+    m_drawing = drawing;
+    fitToWindow();
 }
 
 void DrawingView::setScale(double scale)
@@ -51,7 +52,8 @@ void DrawingView::fitToWindow()
 QTransform DrawingView::viewTransform() const
 {
     const QPointF centre = QRectF(rect()).center();
-    return dxf::Drawing::fit(m_drawing.extents(), QRectF(rect()).adjusted(4, 4, -4, -4))
+    const QRectF extents = m_drawing ? m_drawing->extents() : QRectF();
+    return dxf::Drawing::fit(extents, QRectF(rect()).adjusted(4, 4, -4, -4))
         * QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(m_scale, m_scale)
         * QTransform::fromTranslate(centre.x() + m_offset.x(), centre.y() + m_offset.y());
 }
@@ -67,7 +69,8 @@ QImage DrawingView::visiblePart(int width) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(image.rect());
     const double factor = double(width) / std::max(1, this->width());
-    m_drawing.paint(painter, viewTransform() * QTransform::fromScale(factor, factor));
+    if (m_drawing)
+        m_drawing->paint(painter, viewTransform() * QTransform::fromScale(factor, factor));
     return image;
 }
 
@@ -76,7 +79,8 @@ void DrawingView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_drawing.paint(painter, viewTransform());
+    if (m_drawing)
+        m_drawing->paint(painter, viewTransform());
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* event)
@@ -105,57 +109,31 @@ void DrawingView::wheelEvent(QWheelEvent* event)
 
 TImportCADForm::TImportCADForm(const dxf::Drawing& drawing, QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TImportCADForm>())
     , m_drawing(drawing)
 {
-    setWindowTitle(QStringLiteral("Importazione disegno"));
-    resize(800, 600);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
-    layout->addWidget(bar);
-    m_view = new DrawingView(drawing, this);
-    m_view->setObjectName(QStringLiteral("sgDrawingNavigatorDISEGNO"));
-    layout->addWidget(m_view, 1);
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("dxStatusBar1"));
-    m_extents = new QLabel(status);
-    m_extents->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* second = new QLabel(status);
-    second->setFixedWidth(140);
-    status->addWidget(m_extents);
-    status->addWidget(second);
-    layout->addWidget(status);
+    ui->setupUi(this);
+    DrawingView* view = ui->sgDrawingNavigatorDISEGNO;
+    view->setDrawing(&drawing);
+    // A form cannot place the panels of a status bar: they are added here, in order.
+    ui->dxStatusBar1->addWidget(ui->extentsPanel);
+    ui->dxStatusBar1->addWidget(ui->secondPanel);
 
-    const auto action = [this, bar](const char* name, const QString& text) {
-        QAction* a = bar->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    auto* group = new QActionGroup(this);
-    QAction* standard = action("btnStandard", QStringLiteral("Standard"));
-    m_freeZoom = action("btnFREEZOOM", QStringLiteral("Zoom libero"));
-    for (QAction* a : { standard, m_freeZoom }) {
-        a->setCheckable(true);
-        group->addAction(a);
+    for (QAction* a : { ui->btnStandard, ui->btnFREEZOOM })
         connect(a, &QAction::triggered, this, &TImportCADForm::btnStandardClick);
-    }
-    standard->setChecked(true);
-    bar->addSeparator();
-    connect(action("btnZOOMIN", QStringLiteral("Ingrandisci")), &QAction::triggered, this,
-        [this] { m_view->setScale(m_view->scale() + kZoomStep); });
-    connect(action("btnZOOMOUT", QStringLiteral("Riduci")), &QAction::triggered, this,
-        [this] { m_view->setScale(m_view->scale() - kZoomStep); });
-    QAction* fit = action("btnFITZOOM", QStringLiteral("Adatta"));
-    fit->setToolTip(QStringLiteral("Adatta alle dimension della finestra"));
-    connect(fit, &QAction::triggered, m_view, &DrawingView::fitToWindow);
-    bar->addSeparator();
-    connect(
-        action("btnSAVE", QStringLiteral("Salva")), &QAction::triggered, this, &TImportCADForm::btnSAVEClick);
+    connect(ui->btnZOOMIN, &QAction::triggered, this, [view] { view->setScale(view->scale() + kZoomStep); });
+    connect(ui->btnZOOMOUT, &QAction::triggered, this, [view] { view->setScale(view->scale() - kZoomStep); });
+    connect(ui->btnFITZOOM, &QAction::triggered, view, &DrawingView::fitToWindow);
+    connect(ui->btnSAVE, &QAction::triggered, this, &TImportCADForm::btnSAVEClick);
 
-    m_extents->setText(extentsText());
-    m_extents->setFixedWidth(m_extents->fontMetrics().horizontalAdvance(m_extents->text()) + 20);
+    ui->extentsPanel->setText(extentsText());
+    ui->extentsPanel->setFixedWidth(
+        ui->extentsPanel->fontMetrics().horizontalAdvance(ui->extentsPanel->text()) + 20);
 }
+
+TImportCADForm::~TImportCADForm() = default;
+
+DrawingView* TImportCADForm::view() const { return ui->sgDrawingNavigatorDISEGNO; }
 
 QString TImportCADForm::extentsText() const
 {
@@ -168,15 +146,16 @@ QString TImportCADForm::extentsText() const
 
 void TImportCADForm::btnStandardClick()
 {
-    const bool free = m_freeZoom->isChecked();
-    m_view->setPanning(!free);
-    m_view->setWheelZoom(free);
-    m_view->update();
+    const bool free = ui->btnFREEZOOM->isChecked();
+    DrawingView* view = ui->sgDrawingNavigatorDISEGNO;
+    view->setPanning(!free);
+    view->setWheelZoom(free);
+    view->update();
 }
 
 void TImportCADForm::btnSAVEClick()
 {
-    const QByteArray jpeg = picture::encodeJpeg(m_view->visiblePart(1000), 0);
+    const QByteArray jpeg = picture::encodeJpeg(view()->visiblePart(1000), 0);
     if (jpeg.isEmpty())
         MostraErrore(QStringLiteral("Impossibile creare l'immagine del disegno"));
     else

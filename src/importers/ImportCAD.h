@@ -6,17 +6,19 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
-
-class QAction;
-class QLabel;
+#include <memory>
 
 namespace dataset {
 class Field;
 }
 
+namespace Ui {
+class TImportCADForm;
+}
+
 /**
- * The view of a DXF drawing: white, the drawing fitted at scale 1, zoomed around the centre of
- * the view and panned by dragging with the left button (when panning is on); the wheel zooms
+ * The view of a DXF drawing (none until setDrawing()): white, the drawing fitted at scale 1, zoomed around
+ * the centre of the view and panned by dragging with the left button (when panning is on); the wheel zooms
  * when wheelZoom is on.
  */
 class DrawingView : public QWidget
@@ -24,7 +26,10 @@ class DrawingView : public QWidget
     Q_OBJECT
 
 public:
-    explicit DrawingView(const dxf::Drawing& drawing, QWidget* parent = nullptr);
+    explicit DrawingView(QWidget* parent = nullptr);
+
+    /// Shows \a drawing, which must outlive the view.
+    void setDrawing(const dxf::Drawing* drawing);
 
     double scale() const { return m_scale; }
     void setScale(double scale);
@@ -45,7 +50,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    const dxf::Drawing& m_drawing;
+    const dxf::Drawing* m_drawing = nullptr;
     double m_scale = 1;
     QPointF m_offset;
     /// `PointTemp`: the last mouse position of a pan, (-1, -1) when none runs.
@@ -66,13 +71,14 @@ class TImportCADForm : public QDialog
 public:
     /// \a drawing must outlive the dialog.
     TImportCADForm(const dxf::Drawing& drawing, QWidget* parent = nullptr);
+    ~TImportCADForm() override;
 
     QString cFileName;
     dataset::Field* FieldIMMAGINE = nullptr;
     bool lSalvaSuFile = true;
     bool lResult = false;
 
-    DrawingView* view() const { return m_view; }
+    DrawingView* view() const;
     /// The status text of the extents, "%.3f x %.3f x %.3f" in the locale's notation.
     QString extentsText() const;
 
@@ -80,10 +86,8 @@ public:
     void btnSAVEClick();
 
 private:
+    std::unique_ptr<Ui::TImportCADForm> ui;
     const dxf::Drawing& m_drawing;
-    DrawingView* m_view = nullptr;
-    QAction* m_freeZoom = nullptr;
-    QLabel* m_extents = nullptr;
 };
 
 /// Reads the drawing \a cFileName and shows it in the dialog. A drawing that is refused shows its

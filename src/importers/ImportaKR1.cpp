@@ -3,28 +3,21 @@
 #include "frame/DialogSeam.h"
 #include "frame/core/Settaggi.h"
 #include "importers/core/SiblingDocuments.h"
-
-#include <QFormLayout>
-#include <QPushButton>
+#include "ui_ImportaKR1.h"
 
 TImportaKR1Form::TImportaKR1Form(const CaseDocumentImportTarget& target)
-    : CopyModesForm(target, QStringLiteral("Importa dati da Lunaro"))
+    : CopyModesForm(target)
+    , ui(std::make_unique<Ui::TImportaKR1Form>())
 {
-    setObjectName(QStringLiteral("TImportaKR1Form"));
+    ui->setupUi(this);
     // The sibling keeps its documents in the user's documents folder unless told otherwise.
-    addDocumentPath(
+    attachDocumentPath(ui->cxButtonEditPATHDOCUMENTO, ui->cxButtonEditPATHDOCUMENTOButton,
         Settaggi::cDocumentiPath, QStringLiteral("Documenti Lunaro (*.KR1 *.kr1)"), QStringLiteral("KR1"));
-    QFormLayout* transfer = addGroup(QStringLiteral("Dettagli trasferimento"));
-    addCombo(transfer, QStringLiteral("DATI"), QStringLiteral("Dati generali:"), Items::TwoWithArticle);
-    addCombos(transfer, { QStringLiteral("SOGGETTI") });
-    addCombos(addGroup(QStringLiteral("Analisi Due Diligence")),
-        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("IMMOBILI"), QStringLiteral("SITUAZIONEIPO"),
-            QStringLiteral("SITUAZIONEURB"), QStringLiteral("LEGALE"), QStringLiteral("VINCOLI"),
-            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"), QStringLiteral("MANUTENZIONE"),
-            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO") });
-    addButtons();
-    connect(okButton(), &QPushButton::clicked, this, &TImportaKR1Form::cxButtonOKClick);
+    attachButtons(ui->cxButtonOK, ui->cxButtonANNULLA);
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TImportaKR1Form::cxButtonOKClick);
 }
+
+TImportaKR1Form::~TImportaKR1Form() = default;
 
 void TImportaKR1Form::cxButtonOKClick()
 {

@@ -2,15 +2,13 @@
 
 #include "frame/DialogSeam.h"
 #include "frame/core/RoutineMessaggi.h"
+#include "ui_ImportaKR3.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,34 +27,18 @@ QTreeWidgetItem* nodeItem(const casecopy::Kr3Node& node)
 
 } // namespace
 
+// The valuation document has no maintenance analysis: the form has no combo for it.
 TImportaKR3Form::TImportaKR3Form(
     const CaseDocumentImportTarget& target, const casecopy::Kr3Tree& tree, QString sourceFolder)
-    : CopyModesForm(target, QStringLiteral("Importa dati da Pradelto"))
+    : CopyModesForm(target)
+    , ui(std::make_unique<Ui::TImportaKR3Form>())
     , m_sourceFolder(std::move(sourceFolder))
 {
-    setObjectName(QStringLiteral("TImportaKR3Form"));
-    QFormLayout* general = addGroup(QStringLiteral("Dati generali"));
-    addCombos(general, { QStringLiteral("SOGGETTI") });
-
-    auto* property = new QVBoxLayout;
-    auto* box = new QGroupBox(QStringLiteral("Dati immobile"), this);
-    box->setLayout(property);
-    mainLayout()->addWidget(box);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("cxTreeListIMMOBILI"));
-    m_tree->setColumnCount(3);
-    m_tree->setHeaderHidden(true);
-    m_tree->setColumnHidden(2, true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    property->addWidget(m_tree);
-    // The valuation document has no maintenance analysis: no combo for it.
-    addCombos(addGroup(QStringLiteral("Analisi Due Diligence"), property),
-        { QStringLiteral("SOPRALLUOGHI"), QStringLiteral("IMMOBILI"), QStringLiteral("SITUAZIONEIPO"),
-            QStringLiteral("SITUAZIONEURB"), QStringLiteral("LEGALE"), QStringLiteral("VINCOLI"),
-            QStringLiteral("SERVITU"), QStringLiteral("CERTIFICAZIONI"),
-            QStringLiteral("ALTRADOCUMENTAZIONE"), QStringLiteral("DOCFOTO") });
-    addButtons();
+    ui->setupUi(this);
+    QTreeWidget* view = ui->cxTreeListIMMOBILI;
+    view->setColumnHidden(2, true);
+    view->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    attachButtons(ui->cxButtonOK, ui->cxButtonANNULLA);
 
     QTreeWidgetItem* first = nullptr;
     for (const casecopy::Kr3Node& lot : tree.lots) {
@@ -67,16 +49,20 @@ TImportaKR3Form::TImportaKR3Form(
             if (!first)
                 first = item;
         }
-        m_tree->addTopLevelItem(lotItem);
+        view->addTopLevelItem(lotItem);
     }
-    m_tree->expandAll();
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+    view->expandAll();
+    connect(view, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* focused) { cxTreeListIMMOBILIFocusedNodeChanged(focused); });
-    connect(okButton(), &QPushButton::clicked, this, &TImportaKR3Form::cxButtonOKClick);
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TImportaKR3Form::cxButtonOKClick);
     if (first && !tree.lots.isEmpty() && tree.lots.first().children.size() > 0)
-        m_tree->setCurrentItem(first);
-    cxTreeListIMMOBILIFocusedNodeChanged(m_tree->currentItem());
+        view->setCurrentItem(first);
+    cxTreeListIMMOBILIFocusedNodeChanged(view->currentItem());
 }
+
+TImportaKR3Form::~TImportaKR3Form() = default;
+
+QTreeWidget* TImportaKR3Form::tree() const { return ui->cxTreeListIMMOBILI; }
 
 void TImportaKR3Form::cxTreeListIMMOBILIFocusedNodeChanged(QTreeWidgetItem* focused)
 {
@@ -85,7 +71,7 @@ void TImportaKR3Form::cxTreeListIMMOBILIFocusedNodeChanged(QTreeWidgetItem* focu
 
 qint64 TImportaKR3Form::chosenProperty() const
 {
-    const QTreeWidgetItem* item = m_tree->currentItem();
+    const QTreeWidgetItem* item = ui->cxTreeListIMMOBILI->currentItem();
     return item && item->data(0, kTipoRole).toInt() > 0 ? item->text(2).toLongLong() : 0;
 }
 

@@ -3,8 +3,14 @@
 #include "importers/CopyModesForm.h"
 #include "importers/core/SiblingDocuments.h"
 
+#include <memory>
+
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace Ui {
+class TImportaKR3Form;
+}
 
 /// The import of one property of the valuation sibling's document: the subjects' combo, the
 /// tree of lots and properties `cxTreeListIMMOBILI`, the analysis combos, "OK" (enabled while a
@@ -17,14 +23,15 @@ public:
     /// \a sourceFolder holds the unpacked document whose tree is \a tree.
     TImportaKR3Form(
         const CaseDocumentImportTarget& target, const casecopy::Kr3Tree& tree, QString sourceFolder);
+    ~TImportaKR3Form() override;
     void cxTreeListIMMOBILIFocusedNodeChanged(QTreeWidgetItem* focused);
     void cxButtonOKClick();
     /// The IDUNICO of the focused property, 0 when a lot or nothing is focused.
     qint64 chosenProperty() const;
-    QTreeWidget* tree() const { return m_tree; }
+    QTreeWidget* tree() const;
 
 private:
-    QTreeWidget* m_tree = nullptr;
+    std::unique_ptr<Ui::TImportaKR3Form> ui;
     QString m_sourceFolder;
 };
 

@@ -3,16 +3,14 @@
 #include "frame/DialogSeam.h"
 #include "frame/core/RoutineMessaggi.h"
 #include "frame/core/WaitCursor.h"
-#include "importers/DialogButtons.h"
 #include "platform/dataset/DataSet.h"
+#include "ui_ImportaSoggettiVisure.h"
 
 #include <QAbstractTableModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 /// The persons of the dialog: the tick, then "Cognome", "Nome", "Luogo di nascita", "Data" and
 /// "Codice fiscale".
@@ -94,38 +92,26 @@ public:
 
 TImportaSoggettiVisureForm::TImportaSoggettiVisureForm(QWidget* parent)
     : QDialog(parent)
+    , ui(std::make_unique<Ui::TImportaSoggettiVisureForm>())
 {
-    setWindowTitle(QStringLiteral("Inserimento soggetti da visura"));
-    resize(775, 420);
-    auto* layout = new QVBoxLayout(this);
+    ui->setupUi(this);
     m_model = new SurveySubjectModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("cxGridSOGGETTIVISURE"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->resizeSection(0, 28);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_grid, 1);
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* all = m_popup->addAction(QStringLiteral("Seleziona tutto"));
-    all->setObjectName(QStringLiteral("Selezionatutto1"));
-    QAction* none = m_popup->addAction(QStringLiteral("Deseleziona tutto"));
-    none->setObjectName(QStringLiteral("Deselezionatutto1"));
-    connect(all, &QAction::triggered, this, [this] { Selezionatutto1Click(true); });
-    connect(none, &QAction::triggered, this, [this] { Selezionatutto1Click(false); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { m_popup->popup(m_grid->viewport()->mapToGlobal(pos)); });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this,
+    QTableView* grid = ui->cxGridSOGGETTIVISURE;
+    grid->setModel(m_model);
+    grid->horizontalHeader()->resizeSection(0, 28);
+    connect(ui->Selezionatutto1, &QAction::triggered, this, [this] { Selezionatutto1Click(true); });
+    connect(ui->Deselezionatutto1, &QAction::triggered, this, [this] { Selezionatutto1Click(false); });
+    connect(grid, &QWidget::customContextMenuRequested, this,
+        [this, grid](const QPoint& pos) { ui->PopupMenu1->popup(grid->viewport()->mapToGlobal(pos)); });
+    connect(grid, &QAbstractItemView::doubleClicked, this,
         [this](const QModelIndex& index) { m_model->flip(index.row()); });
-
-    connect(addOkAnnulla(this, layout, QStringLiteral("OK")), &QPushButton::clicked, this,
-        &TImportaSoggettiVisureForm::cxButtonOKClick);
+    connect(ui->cxButtonOK, &QPushButton::clicked, this, &TImportaSoggettiVisureForm::cxButtonOKClick);
+    connect(ui->cxButtonANNULLA, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TImportaSoggettiVisureForm::~TImportaSoggettiVisureForm() = default;
+
+QTableView* TImportaSoggettiVisureForm::grid() const { return ui->cxGridSOGGETTIVISURE; }
 
 bool TImportaSoggettiVisureForm::LeggiSoggettiVisuraPDF()
 {

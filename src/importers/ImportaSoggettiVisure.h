@@ -4,10 +4,14 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
-class QMenu;
 class QTableView;
 class SurveySubjectModel;
+
+namespace Ui {
+class TImportaSoggettiVisureForm;
+}
 
 namespace dataset {
 class DataSet;
@@ -37,12 +41,11 @@ public:
     void Selezionatutto1Click(bool select);
 
     SurveySubjectModel* subjects() const { return m_model; }
-    QTableView* grid() const { return m_grid; }
+    QTableView* grid() const;
 
 private:
+    std::unique_ptr<Ui::TImportaSoggettiVisureForm> ui;
     SurveySubjectModel* m_model = nullptr;
-    QTableView* m_grid = nullptr;
-    QMenu* m_popup = nullptr;
 };
 
 /// Reads the persons of the survey PDF \a cFileName and, when there are any, says how many and shows

@@ -148,6 +148,16 @@ TEST_F(ImportCAD, PanningFollowsTheMouseUnlessFreeZoomIsOn)
     MostraImportCAD(nullptr, write("Pianta.dxf", plan()));
 }
 
+TEST(DrawingView, WithoutADrawingItShowsWhite)
+{
+    DrawingView view;
+    view.resize(300, 200);
+    const QImage part = view.visiblePart(150);
+    ASSERT_EQ(part.size(), QSize(150, 100));
+    EXPECT_EQ(part.pixelColor(75, 50), QColor(Qt::white));
+    EXPECT_FALSE(view.grab().isNull());
+}
+
 TEST_F(ImportCAD, ARefusedDrawingSaysWhyAndShowsNoDialog)
 {
     Dxf self;
