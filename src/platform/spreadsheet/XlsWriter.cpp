@@ -223,26 +223,42 @@ void writeBof(RecordStream& s, quint16 kind)
 
 QString cut(const QString& s, int max) { return s.size() > max ? s.left(max) : s; }
 
-size_t hashOf(const QColor& c, size_t seed)
-{
-    // Equal colours have the same specification and components, so the same RGBA.
-    return qHashMulti(seed, c.isValid(), c.rgba());
-}
-
-size_t hashOf(double v, size_t seed) { return qHash(v == 0 ? 0.0 : v, seed); }
-
-/// A hash of every field that `CellFormat::operator==` compares.
+/// A hash of every field that `CellFormat::operator==` compares, cheap rather than thorough: a
+/// workbook has few distinct formats, and equal formats always hash alike.
 struct CellFormatHash
 {
+    static size_t mix(size_t h, quint64 v) { return (h ^ v) * 0x9E3779B97F4A7C15ULL + (h >> 29); }
+    static quint64 bitsOf(double v)
+    {
+        if (v == 0)
+            return 0; // 0 and -0 are equal
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    // Equal colours have the same specification and components, so the same RGBA.
+    static quint64 colorOf(const QColor& c) { return c.isValid() ? quint64(c.rgba()) : 1ULL << 32; }
+    static quint64 textOf(const QString& s)
+    {
+        return s.isEmpty()
+            ? 0
+            : quint64(s.size()) << 32 | quint64(s.front().unicode()) << 16 | s.back().unicode();
+    }
+
     size_t operator()(const CellFormat& f) const
     {
-        size_t h = qHashMulti(0, f.font.name, f.font.bold, f.font.italic, f.font.underline, f.font.strikeOut,
-            int(f.horizontal), int(f.vertical), f.wrap, int(f.borders.left), int(f.borders.right),
-            int(f.borders.top), int(f.borders.bottom), f.builtinNumberFormat, f.numberFormat);
-        h = hashOf(f.font.sizePt, h);
-        h = hashOf(f.font.color, h);
-        h = hashOf(f.fill, h);
-        return hashOf(f.borders.color, h);
+        const quint64 flags = quint64(f.font.bold) | quint64(f.font.italic) << 1
+            | quint64(f.font.underline) << 2 | quint64(f.font.strikeOut) << 3 | quint64(f.wrap) << 4
+            | quint64(f.horizontal) << 8 | quint64(f.vertical) << 12 | quint64(f.borders.left) << 16
+            | quint64(f.borders.right) << 20 | quint64(f.borders.top) << 24 | quint64(f.borders.bottom) << 28
+            | quint64(quint32(f.builtinNumberFormat)) << 32;
+        size_t h = mix(0, flags);
+        h = mix(h, textOf(f.font.name));
+        h = mix(h, textOf(f.numberFormat));
+        h = mix(h, bitsOf(f.font.sizePt));
+        h = mix(h, colorOf(f.font.color));
+        h = mix(h, colorOf(f.fill));
+        return mix(h, colorOf(f.borders.color));
     }
 };
 
@@ -719,6 +735,9 @@ QByteArray XlsWriter::workbookStream(const Workbook& workbook, QString* errorStr
     quint32 references = 0;
     std::vector<SheetPlan> plans(size_t(workbook.sheetCount()));
     qsizetype cellCount = 0;
+    for (int i = 0; i < workbook.sheetCount(); ++i)
+        cellCount += workbook.sheet(i).cellCount();
+    sstIndex.reserve(cellCount);
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         SheetPlan& plan = plans[size_t(i)];
         const Sheet& sheet = workbook.sheet(i);
@@ -750,7 +769,6 @@ QByteArray XlsWriter::workbookStream(const Workbook& workbook, QString* errorStr
                     p.sst = *it;
                 }
             }
-        cellCount += qsizetype(plan.size());
     }
     styles.buildPalette();
 
