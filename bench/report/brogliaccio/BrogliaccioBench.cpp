@@ -3,9 +3,9 @@
 //
 // - BM_ListPdfInProcess/N, BM_ListXlsInProcess/N: reading IMMOBILI.XML of the case and writing the
 //   list, inside this process, for N = 1,000 and 10,000 (the growth with the number of rows).
-// - BM_ListPdfProcess/10000, BM_ListXlsProcess/10000: the same as a process of its own (start, Qt,
-//   fonts, reading the case, writing the file), the fair counterpart of LibreOffice, which also
-//   starts, reads its input and writes its output.
+// - BM_ListPdfProcess/10000, BM_ListXlsProcess/10000: the same as a process of its own (start, Qt
+//   with its GUI and fonts for either format, reading the case, writing the file), the fair
+//   counterpart of LibreOffice, which also starts whole, reads its input and writes its output.
 // - BM_LibreOfficeCsvToXls/10000: soffice --headless --convert-to xls of the CSV, private profile.
 //
 // Run with --benchmark_repetitions=5: after the console output come min/median/max of each and
@@ -205,19 +205,16 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Both formats start as the program does, with the GUI (fonts, platform plugin): writing the
+    // spreadsheet alone needs no fonts, but LibreOffice, on the other side, starts whole too.
+    QGuiApplication app(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], "--write") == 0) {
-        // The spreadsheet needs no fonts: a process that only writes it starts without the GUI.
-        const int format = QByteArray(argv[2]).toInt();
-        const std::unique_ptr<QCoreApplication> app = format == 1
-            ? std::make_unique<QGuiApplication>(argc, argv)
-            : std::make_unique<QCoreApplication>(argc, argv);
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         return writeList(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                   QString::fromLocal8Bit(argv[5]), format)
+                   QString::fromLocal8Bit(argv[5]), QByteArray(argv[2]).toInt())
             ? 0
             : 1;
     }
-    QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;

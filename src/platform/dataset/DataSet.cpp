@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -1124,6 +1125,33 @@ void DataSet::fromDataSet(const DataSet& source)
     load(source.toPacket(), &source);
 }
 
+namespace {
+
+    /// isStoredForm(), and also a number that the conversion leaves as it is (finite, no negative
+    /// zero, already rounded to the field's decimals or to single precision).
+    bool keepsAsIs(const FieldDef& def, const QVariant& value)
+    {
+        switch (def.type) {
+        case FieldType::Bcd:
+        case FieldType::Float:
+        case FieldType::Currency:
+        case FieldType::Single: {
+            if (value.metaType() != QMetaType::fromType<double>())
+                return isStoredForm(def, value);
+            const double v = *static_cast<const double*>(value.constData());
+            if (!std::isfinite(v) || (v == 0 && std::signbit(v)))
+                return false;
+            if (def.type == FieldType::Bcd)
+                return v == roundDecimal(v, qMax(0, def.size));
+            return def.type != FieldType::Single || v == double(float(v));
+        }
+        default:
+            return isStoredForm(def, value);
+        }
+    }
+
+} // namespace
+
 // Loads \a packet; \a donor, when given, is the dataset the packet was taken from, whose values
 // need no conversion and whose sorted orders can be taken over where the fields are the same.
 void DataSet::load(const DataPacket& packet, const DataSet* donor)
@@ -1179,7 +1207,7 @@ void DataSet::load(const DataPacket& packet, const DataSet* donor)
         auto r = std::make_shared<Record>();
         bool stored = sameOrder && row.size() == total;
         for (qsizetype j = 0; stored && !sameFields && j < total; ++j)
-            stored = isStoredForm(*defs[size_t(j)], row.at(j));
+            stored = keepsAsIs(*defs[size_t(j)], row.at(j));
         if (stored) {
             r->values = row;
         } else {

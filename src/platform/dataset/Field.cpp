@@ -273,7 +273,12 @@ double roundDecimal(double value, int decimals)
     if (!std::isfinite(value))
         return value;
     const double scale = std::pow(10.0, decimals);
-    const double scaled = QByteArray::number(value * scale, 'g', 15).toDouble();
+    const double product = value * scale;
+    // Going through 15 significant digits moves a product below 1e8 by less than 1e-7, so it
+    // only matters near a half: elsewhere the product rounds as it is.
+    if (std::abs(product) < 1e8 && std::abs(product - std::floor(product) - 0.5) > 1e-6)
+        return std::round(product) / scale;
+    const double scaled = QByteArray::number(product, 'g', 15).toDouble();
     return std::round(scaled) / scale;
 }
 

@@ -235,11 +235,15 @@ double ReportCanvas::footerLineY() const
 
 void ReportCanvas::updateMetrics()
 {
-    m_metrics.emplace(m_font.toQFont(), &measuringDevice());
-    m_widthCache.clear();
-    m_ascent = m_metrics->ascent() * kMmPerDot;
-    m_descent = m_metrics->descent() * kMmPerDot;
-    m_leading = m_metrics->leading() * kMmPerDot;
+    std::unique_ptr<MeasuredFont>& measured
+        = m_measured[{ m_font.family, m_font.sizePt, m_font.bold, m_font.italic, m_font.underline }];
+    if (!measured)
+        measured.reset(new MeasuredFont { QFontMetricsF(m_font.toQFont(), &measuringDevice()), {} });
+    m_measuring = measured.get();
+    const QFontMetricsF& metrics = m_measuring->metrics;
+    m_ascent = metrics.ascent() * kMmPerDot;
+    m_descent = metrics.descent() * kMmPerDot;
+    m_leading = metrics.leading() * kMmPerDot;
 }
 
 void ReportCanvas::setFont(const ReportFont& font)
@@ -300,14 +304,15 @@ double ReportCanvas::textWidth(const QString& text) const
 {
     // Words and cell texts repeat a lot in a report; long texts are not worth keeping.
     if (text.size() > 48)
-        return m_metrics->horizontalAdvance(text) * kMmPerDot;
-    const auto it = m_widthCache.constFind(text);
-    if (it != m_widthCache.constEnd())
+        return m_measuring->metrics.horizontalAdvance(text) * kMmPerDot;
+    QHash<QString, double>& widths = m_measuring->widths;
+    const auto it = widths.constFind(text);
+    if (it != widths.constEnd())
         return *it;
-    if (m_widthCache.size() > 20000)
-        m_widthCache.clear();
-    const double width = m_metrics->horizontalAdvance(text) * kMmPerDot;
-    m_widthCache.insert(text, width);
+    if (widths.size() > 20000)
+        widths.clear();
+    const double width = m_measuring->metrics.horizontalAdvance(text) * kMmPerDot;
+    widths.insert(text, width);
     return width;
 }
 
@@ -653,7 +658,7 @@ QByteArray ReportCanvas::renderPdf(const DocumentInfo& info)
     // parts side by side, which are then joined. Each part embeds its own subset of the fonts,
     // so short documents stay in one part.
     const qsizetype pageCount = m_pages.size();
-    const int threads = int(std::min<qsizetype>({ QThread::idealThreadCount(), pageCount / 16, 4 }));
+    const int threads = int(std::min<qsizetype>({ QThread::idealThreadCount(), pageCount / 16, 8 }));
     if (threads < 2) {
         QByteArray pdf = renderPages(m_pages, 0, pageCount, info);
         if (pdf.isEmpty() || entries.isEmpty() || setPdfDocumentInfo(pdf, entries, &m_error))

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 /// Entries of the PDF's document information.
 struct DocumentInfo
@@ -89,7 +92,7 @@ public:
     /// Ends the document and writes it as PDF to `fileName` (through a temporary file renamed
     /// over it). Replaces the placeholder in the display lists, then replays every page into the
     /// PDF; author and producer are set in a post-processing step. A long document (32 pages or
-    /// more) is written in up to four parts side by side, which are then joined; each part
+    /// more) is written in up to eight parts side by side, which are then joined; each part
     /// carries its own subset of the fonts. Returns false with the reason in `errorString()`.
     bool finish(const QString& fileName, const DocumentInfo& info);
     /// The same, returning the PDF bytes (empty on failure).
@@ -234,8 +237,16 @@ private:
 
     ReportFont m_font;
     QVector<ReportFont> m_fontStack;
-    std::optional<QFontMetricsF> m_metrics;
-    mutable QHash<QString, double> m_widthCache;
+    /// The metrics of a font and the widths of short texts measured in it.
+    struct MeasuredFont
+    {
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    // Every font used so far, so that going back to a font (a header in another size, a bold
+    // label) keeps its measured widths.
+    std::map<std::tuple<QString, double, bool, bool, bool>, std::unique_ptr<MeasuredFont>> m_measured;
+    MeasuredFont* m_measuring = nullptr;
     double m_ascent = 0;
     double m_descent = 0;
     double m_leading = 0;

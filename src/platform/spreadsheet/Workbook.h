@@ -6,6 +6,7 @@
 #include <QVector>
 #include <deque>
 #include <map>
+#include <vector>
 
 /// In-memory spreadsheet: sheets of formatted cells, merged areas and column widths, as far as the
 /// program's exports need them. `XlsWriter` turns it into an ".XLS" (BIFF8) file.
@@ -114,12 +115,23 @@ public:
     QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
 
-    /// The cell at (row, column), created blank with the default format when missing.
+    /// The cell at (row, column), created blank with the default format when missing. The
+    /// reference stays valid while the sheet lives, whatever cells are added later.
     Cell& cell(int row, int column);
     /// The cell at (row, column), or nullptr when it was never created.
     const Cell* findCell(int row, int column) const;
-    /// Cells ordered by row, then column; the key is `row * 65536 + column`.
-    const std::map<qint64, Cell>& cells() const { return m_cells; }
+
+    /// A created cell of a row: its column and where `at()` finds it.
+    struct CellRef
+    {
+        int column;
+        quint32 index;
+    };
+    /// The rows that have cells, ordered; the cells of each row ordered by column.
+    const std::map<int, std::vector<CellRef>>& rows() const { return m_rows; }
+    const Cell& at(const CellRef& ref) const { return m_cells[ref.index]; }
+    /// Number of created cells.
+    qsizetype cellCount() const { return qsizetype(m_cells.size()); }
 
     /// Merges the range; the value and format of its top-left cell are what the file shows.
     void mergeCells(const CellRange& range) { m_merges.append(range); }
@@ -141,7 +153,10 @@ public:
 
 private:
     QString m_name;
-    std::map<qint64, Cell> m_cells;
+    // The cells in the order they were created (a deque keeps them in place as it grows), and
+    // per row their columns in order.
+    std::deque<Cell> m_cells;
+    std::map<int, std::vector<CellRef>> m_rows;
     QVector<CellRange> m_merges;
     std::map<int, int> m_columnWidths;
     std::map<int, double> m_rowHeights;

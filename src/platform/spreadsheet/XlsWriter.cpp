@@ -14,6 +14,8 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,8 @@ public:
         m_data.append(b, 8);
     }
     void raw(const QByteArray& b) { m_data.append(b); }
+    void raw(const char* b, qsizetype n) { m_data.append(b, n); }
+    void reserve(qsizetype n) { m_data.reserve(n); }
 
     /// A string with a 1-byte (short) or 2-byte character count and the option flags byte:
     /// Latin-1 when every character fits in a byte, else UTF-16.
@@ -155,11 +159,16 @@ public:
     }
     void chars(QStringView s, bool wide)
     {
+        const qsizetype start = m_data.size();
+        m_data.resize(start + s.size() * (wide ? 2 : 1));
+        char* out = m_data.data() + start;
         for (QChar c : s) {
-            if (wide)
-                u16(c.unicode());
-            else
-                u8(quint8(c.unicode()));
+            if (wide) {
+                qToLittleEndian(c.unicode(), out);
+                out += 2;
+            } else {
+                *out++ = char(quint8(c.unicode()));
+            }
         }
     }
 
@@ -188,6 +197,9 @@ public:
         m_out.u16(quint16(body.size()));
         m_out.raw(body);
     }
+    /// A record whose header and data are already laid out in \a bytes.
+    void rawRecord(const char* bytes, qsizetype size) { m_out.raw(bytes, size); }
+    void reserve(qsizetype size) { m_out.reserve(size); }
     int pos() const { return m_out.size(); }
     QByteArray& data() { return m_out.data(); }
 
@@ -211,18 +223,60 @@ void writeBof(RecordStream& s, quint16 kind)
 
 QString cut(const QString& s, int max) { return s.size() > max ? s.left(max) : s; }
 
+/// A hash of every field that `CellFormat::operator==` compares, cheap rather than thorough: a
+/// workbook has few distinct formats, and equal formats always hash alike.
+struct CellFormatHash
+{
+    static size_t mix(size_t h, quint64 v) { return (h ^ v) * 0x9E3779B97F4A7C15ULL + (h >> 29); }
+    static quint64 bitsOf(double v)
+    {
+        if (v == 0)
+            return 0; // 0 and -0 are equal
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    // Equal colours have the same specification and components, so the same RGBA.
+    static quint64 colorOf(const QColor& c) { return c.isValid() ? quint64(c.rgba()) : 1ULL << 32; }
+    static quint64 textOf(const QString& s)
+    {
+        return s.isEmpty()
+            ? 0
+            : quint64(s.size()) << 32 | quint64(s.front().unicode()) << 16 | s.back().unicode();
+    }
+
+    size_t operator()(const CellFormat& f) const
+    {
+        const quint64 flags = quint64(f.font.bold) | quint64(f.font.italic) << 1
+            | quint64(f.font.underline) << 2 | quint64(f.font.strikeOut) << 3 | quint64(f.wrap) << 4
+            | quint64(f.horizontal) << 8 | quint64(f.vertical) << 12 | quint64(f.borders.left) << 16
+            | quint64(f.borders.right) << 20 | quint64(f.borders.top) << 24 | quint64(f.borders.bottom) << 28
+            | quint64(quint32(f.builtinNumberFormat)) << 32;
+        size_t h = mix(0, flags);
+        h = mix(h, textOf(f.font.name));
+        h = mix(h, textOf(f.numberFormat));
+        h = mix(h, bitsOf(f.font.sizePt));
+        h = mix(h, colorOf(f.font.color));
+        h = mix(h, colorOf(f.fill));
+        return mix(h, colorOf(f.borders.color));
+    }
+};
+
 /// Collects the distinct fonts, number formats, cell formats and colours of the workbook.
 class StyleTable
 {
 public:
-    bool add(const CellFormat& f)
+    StyleTable() { m_xfIndex.emplace(CellFormat(), quint16(kDefaultCellXf)); }
+
+    /// The XF index of \a f, added when new; -1 beyond the limit of distinct formats.
+    int add(const CellFormat& f)
     {
-        if (f == CellFormat())
-            return true;
-        if (m_xfs.contains(f))
-            return true;
+        if (const auto it = m_xfIndex.find(f); it != m_xfIndex.end())
+            return it->second;
         if (m_xfs.size() >= kMaxCellFormats)
-            return false;
+            return -1;
+        const quint16 index = quint16(kFirstCellXf + m_xfs.size());
+        m_xfIndex.emplace(f, index);
         m_xfs.append(f);
         if (!(f.font == defaultFont()) && !m_fonts.contains(f.font))
             m_fonts.append(f.font);
@@ -233,7 +287,7 @@ public:
         if (f.borders.left != BorderStyle::None || f.borders.right != BorderStyle::None
             || f.borders.top != BorderStyle::None || f.borders.bottom != BorderStyle::None)
             useColor(f.borders.color.isValid() ? f.borders.color : QColor(Qt::black));
-        return true;
+        return index;
     }
 
     /// Assigns palette slots: a colour of the default palette keeps its index, any other
@@ -281,13 +335,6 @@ public:
             return quint16(kFirstCustomFormat + m_formats.indexOf(f.numberFormat));
         return quint16(std::clamp(f.builtinNumberFormat, 0, 49));
     }
-    quint16 xfIndex(const CellFormat& f) const
-    {
-        if (f == CellFormat())
-            return kDefaultCellXf;
-        return quint16(kFirstCellXf + m_xfs.indexOf(f));
-    }
-
     const QVector<CellFont>& fonts() const { return m_fonts; }
     const QStringList& formats() const { return m_formats; }
     const QVector<CellFormat>& xfs() const { return m_xfs; }
@@ -326,6 +373,7 @@ private:
         return quint16(8 + best);
     }
 
+    std::unordered_map<CellFormat, quint16, CellFormatHash> m_xfIndex;
     QVector<CellFormat> m_xfs;
     QVector<CellFont> m_fonts;
     QStringList m_formats;
@@ -486,21 +534,6 @@ void writeSst(RecordStream& s, const QStringList& strings, quint32 totalReferenc
     s.record(Rec::ExtSst, ext);
 }
 
-double fittedRowHeight(const Sheet& sheet, int row)
-{
-    double height = 0;
-    const auto begin = sheet.cells().lower_bound(qint64(row) * 65536);
-    const auto end = sheet.cells().lower_bound(qint64(row + 1) * 65536);
-    for (auto it = begin; it != end; ++it) {
-        const Cell& c = it->second;
-        int lines = 1;
-        if (c.format.wrap && c.value.typeId() == QMetaType::QString)
-            lines = int(c.value.toString().count(QLatin1Char('\n'))) + 1;
-        height = std::max(height, c.format.font.sizePt * 1.275 * lines);
-    }
-    return height > 0 ? height : 12.75;
-}
-
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -516,8 +549,41 @@ bool isNumber(const QVariant& v)
     }
 }
 
-void writeSheet(RecordStream& s, const Sheet& sheet, bool selected, const StyleTable& styles,
-    const QHash<QString, quint32>& sstIndex)
+/// The text of a cell that is neither a number nor blank, without converting a string.
+QString textOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return cut(*static_cast<const QString*>(v.constData()), kMaxTextLength);
+    return cut(v.toString(), kMaxTextLength);
+}
+
+/// What the records of a cell need, worked out once while the styles and strings are collected.
+struct CellPlan
+{
+    enum Kind : quint8 { Blank, Number, Text };
+    quint16 xf = kDefaultCellXf;
+    Kind kind = Blank;
+    quint32 sst = 0; ///< index into the shared strings, for a text
+};
+
+/// The cells of one sheet in the order of `Sheet::rows()`.
+using SheetPlan = std::vector<CellPlan>;
+
+double cellHeight(const Cell& c)
+{
+    int lines = 1;
+    if (c.format.wrap && c.value.typeId() == QMetaType::QString)
+        lines = int(static_cast<const QString*>(c.value.constData())->count(QLatin1Char('\n'))) + 1;
+    return c.format.font.sizePt * 1.275 * lines;
+}
+
+template <typename T> char* put(char* out, T v)
+{
+    qToLittleEndian(v, out);
+    return out + sizeof(T);
+}
+
+void writeSheet(RecordStream& s, const Sheet& sheet, bool selected, const SheetPlan& plan)
 {
     writeBof(s, 0x0010);
 
@@ -535,14 +601,17 @@ void writeSheet(RecordStream& s, const Sheet& sheet, bool selected, const StyleT
         s.record(Rec::ColInfo, b);
     }
 
+    const std::map<int, std::vector<Sheet::CellRef>>& rows = sheet.rows();
     int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
-    if (!sheet.cells().empty()) {
-        firstRow = int(sheet.cells().begin()->first / 65536);
-        lastRow = int(sheet.cells().rbegin()->first / 65536);
+    if (!rows.empty()) {
+        firstRow = rows.begin()->first;
+        lastRow = rows.rbegin()->first;
         firstColumn = kMaxColumns;
-        for (const auto& [key, cell] : sheet.cells()) {
-            firstColumn = std::min(firstColumn, int(key % 65536));
-            lastColumn = std::max(lastColumn, int(key % 65536));
+        for (const auto& [row, cells] : rows) {
+            if (cells.empty())
+                continue;
+            firstColumn = std::min(firstColumn, cells.front().column);
+            lastColumn = std::max(lastColumn, cells.back().column);
         }
     }
     Bytes dim;
@@ -554,42 +623,49 @@ void writeSheet(RecordStream& s, const Sheet& sheet, bool selected, const StyleT
     s.record(Rec::Dimensions, dim);
 
     // Row records, then the cells, row by row.
-    int previousRow = -1;
-    for (const auto& [key, cell] : sheet.cells()) {
-        const int row = int(key / 65536);
-        if (row == previousRow)
+    for (const auto& [row, cells] : rows) {
+        if (cells.empty())
             continue;
-        previousRow = row;
-        const auto rowBegin = sheet.cells().lower_bound(qint64(row) * 65536);
-        const auto rowEnd = sheet.cells().lower_bound(qint64(row + 1) * 65536);
-        const int rowFirstColumn = int(rowBegin->first % 65536);
-        const int rowLastColumn = int(std::prev(rowEnd)->first % 65536);
+        double fitted = 0;
+        for (const Sheet::CellRef& ref : cells)
+            fitted = std::max(fitted, cellHeight(sheet.at(ref)));
         const auto fixed = sheet.rowHeights().find(row);
-        const double points = fixed != sheet.rowHeights().end() ? fixed->second : fittedRowHeight(sheet, row);
-        Bytes b;
-        b.u16(quint16(row));
-        b.u16(quint16(rowFirstColumn));
-        b.u16(quint16(rowLastColumn + 1));
-        b.u16(quint16(std::clamp(std::lround(points * 20.0), 1L, 8192L)));
-        b.u16(0);
-        b.u16(0);
-        b.u16(quint16(0x0100 | (fixed != sheet.rowHeights().end() ? 0x0040 : 0)));
-        b.u16(kDefaultCellXf);
-        s.record(Rec::Row, b);
+        const bool isFixed = fixed != sheet.rowHeights().end();
+        const double points = isFixed ? fixed->second : fitted > 0 ? fitted : 12.75;
+        char b[20];
+        char* out = put<quint16>(b, Rec::Row);
+        out = put<quint16>(out, 16);
+        out = put<quint16>(out, quint16(row));
+        out = put<quint16>(out, quint16(cells.front().column));
+        out = put<quint16>(out, quint16(cells.back().column + 1));
+        out = put<quint16>(out, quint16(std::clamp(std::lround(points * 20.0), 1L, 8192L)));
+        out = put<quint16>(out, 0);
+        out = put<quint16>(out, 0);
+        out = put<quint16>(out, quint16(0x0100 | (isFixed ? 0x0040 : 0)));
+        out = put<quint16>(out, kDefaultCellXf);
+        s.rawRecord(b, out - b);
     }
-    for (const auto& [key, cell] : sheet.cells()) {
-        Bytes b;
-        b.u16(quint16(key / 65536));
-        b.u16(quint16(key % 65536));
-        b.u16(styles.xfIndex(cell.format));
-        if (isNumber(cell.value)) {
-            b.f64(cell.value.toDouble());
-            s.record(Rec::Number, b);
-        } else if (cell.value.isValid() && !cell.value.isNull()) {
-            b.u32(sstIndex.value(cut(cell.value.toString(), kMaxTextLength)));
-            s.record(Rec::LabelSst, b);
-        } else {
-            s.record(Rec::Blank, b);
+    auto step = plan.begin();
+    for (const auto& [row, cells] : rows) {
+        for (const Sheet::CellRef& ref : cells) {
+            const CellPlan& p = *step++;
+            static constexpr quint16 types[] = { Rec::Blank, Rec::Number, Rec::LabelSst };
+            static constexpr quint16 sizes[] = { 6, 14, 10 };
+            char b[18];
+            char* out = put<quint16>(b, types[p.kind]);
+            out = put<quint16>(out, sizes[p.kind]);
+            out = put<quint16>(out, quint16(row));
+            out = put<quint16>(out, quint16(ref.column));
+            out = put<quint16>(out, p.xf);
+            if (p.kind == CellPlan::Number) {
+                const double value = sheet.at(ref).value.toDouble();
+                quint64 bits;
+                std::memcpy(&bits, &value, sizeof bits);
+                out = put<quint64>(out, bits);
+            } else if (p.kind == CellPlan::Text) {
+                out = put<quint32>(out, p.sst);
+            }
+            s.rawRecord(b, out - b);
         }
     }
 
@@ -626,8 +702,9 @@ bool check(const Workbook& workbook, QString* errorString)
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         const Sheet& sheet = workbook.sheet(i);
         bool ok = true;
-        for (const auto& [key, cell] : sheet.cells())
-            ok = ok && key >= 0 && key / 65536 < kMaxRows && key % 65536 < kMaxColumns;
+        for (const auto& [row, cells] : sheet.rows())
+            ok = ok && row >= 0 && row < kMaxRows
+                && (cells.empty() || (cells.front().column >= 0 && cells.back().column < kMaxColumns));
         for (const CellRange& r : sheet.mergedRanges())
             ok = ok && r.firstRow >= 0 && r.firstColumn >= 0 && r.lastRow < kMaxRows
                 && r.lastColumn < kMaxColumns && r.firstRow <= r.lastRow && r.firstColumn <= r.lastColumn;
@@ -656,28 +733,51 @@ QByteArray XlsWriter::workbookStream(const Workbook& workbook, QString* errorStr
     QStringList strings;
     QHash<QString, quint32> sstIndex;
     quint32 references = 0;
+    std::vector<SheetPlan> plans(size_t(workbook.sheetCount()));
+    qsizetype cellCount = 0;
+    for (int i = 0; i < workbook.sheetCount(); ++i)
+        cellCount += workbook.sheet(i).cellCount();
+    sstIndex.reserve(cellCount);
     for (int i = 0; i < workbook.sheetCount(); ++i) {
-        for (const auto& [key, cell] : workbook.sheet(i).cells()) {
-            if (!styles.add(cell.format)) {
-                if (errorString)
-                    *errorString
-                        = QStringLiteral("Il foglio di lavoro ha più di %1 formati di cella diversi.")
-                              .arg(kMaxCellFormats);
-                return {};
-            }
-            if (!isNumber(cell.value) && cell.value.isValid() && !cell.value.isNull()) {
-                const QString text = cut(cell.value.toString(), kMaxTextLength);
-                ++references;
-                if (!sstIndex.contains(text)) {
-                    sstIndex.insert(text, quint32(strings.size()));
-                    strings.append(text);
+        SheetPlan& plan = plans[size_t(i)];
+        const Sheet& sheet = workbook.sheet(i);
+        plan.reserve(size_t(sheet.cellCount()));
+        for (const auto& [row, cells] : sheet.rows())
+            for (const Sheet::CellRef& ref : cells) {
+                const Cell& cell = sheet.at(ref);
+                CellPlan& p = plan.emplace_back();
+                const int xf = styles.add(cell.format);
+                if (xf < 0) {
+                    if (errorString)
+                        *errorString
+                            = QStringLiteral("Il foglio di lavoro ha più di %1 formati di cella diversi.")
+                                  .arg(kMaxCellFormats);
+                    return {};
+                }
+                p.xf = quint16(xf);
+                if (isNumber(cell.value)) {
+                    p.kind = CellPlan::Number;
+                } else if (cell.value.isValid() && !cell.value.isNull()) {
+                    const QString text = textOf(cell.value);
+                    ++references;
+                    p.kind = CellPlan::Text;
+                    auto it = sstIndex.constFind(text);
+                    if (it == sstIndex.constEnd()) {
+                        it = sstIndex.insert(text, quint32(strings.size()));
+                        strings.append(text);
+                    }
+                    p.sst = *it;
                 }
             }
-        }
     }
     styles.buildPalette();
 
     RecordStream s;
+    // Cell and row records take at most 18 bytes a cell; the strings about what they hold.
+    qsizetype textSize = 0;
+    for (const QString& text : std::as_const(strings))
+        textSize += 3 + text.size() * 2;
+    s.reserve(cellCount * 20 + textSize + 65536);
     writeBof(s, 0x0005);
     Bytes codePage;
     codePage.u16(1200);
@@ -754,7 +854,7 @@ QByteArray XlsWriter::workbookStream(const Workbook& workbook, QString* errorStr
 
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         s.patchU32(sheetOffsetFields.at(i), quint32(s.pos()));
-        writeSheet(s, workbook.sheet(i), i == 0, styles, sstIndex);
+        writeSheet(s, workbook.sheet(i), i == 0, plans[size_t(i)]);
     }
 
     QByteArray out = s.data();

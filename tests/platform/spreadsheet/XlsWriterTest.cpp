@@ -10,7 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,34 @@ TEST_F(XlsWriterTest, LongAndManyStringsSurviveContinueRecords)
         cellAt(s, 1, 0).value(QStringLiteral("value")).toString(), QStringLiteral("Riga numero 0 – città"));
     EXPECT_EQ(cellAt(s, 3000, 0).value(QStringLiteral("value")).toString(),
         QStringLiteral("Riga numero 2999 – città"));
+}
+
+// Cells filled column by column and from the right: the sheet keeps them by row and column, and a
+// cell's reference stays good while others are added around it.
+TEST_F(XlsWriterTest, CellsCreatedInAnyOrderComeOutByRowAndColumn)
+{
+    Workbook book;
+    Sheet& sheet = book.addSheet(QStringLiteral("Colonne"));
+    Cell& kept = sheet.cell(2, 5);
+    for (int c = 4; c >= 0; --c)
+        for (int r = 3; r >= 0; --r)
+            sheet.cell(r, c).value = r * 10 + c;
+    kept.value = QStringLiteral("tenuta");
+    EXPECT_EQ(&sheet.cell(2, 5), &kept);
+    EXPECT_EQ(sheet.findCell(2, 5), &kept);
+    EXPECT_EQ(sheet.findCell(2, 6), nullptr);
+    EXPECT_EQ(sheet.cellCount(), 21);
+
+    std::vector<std::pair<int, int>> order;
+    for (const auto& [row, cells] : sheet.rows())
+        for (const Sheet::CellRef& ref : cells)
+            order.emplace_back(row, ref.column);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+
+    const QJsonObject s = roundTrip(book).value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    EXPECT_DOUBLE_EQ(cellAt(s, 3, 4).value(QStringLiteral("value")).toDouble(), 34);
+    EXPECT_DOUBLE_EQ(cellAt(s, 0, 0).value(QStringLiteral("value")).toDouble(), 0);
+    EXPECT_EQ(cellAt(s, 2, 5).value(QStringLiteral("value")).toString(), QStringLiteral("tenuta"));
 }
 
 TEST_F(XlsWriterTest, RefusesCellsBeyondTheFormatLimits)
