@@ -236,7 +236,7 @@ struct CellFormatHash
         std::memcpy(&bits, &v, sizeof bits);
         return bits;
     }
-    // Equal colours have the same specification and components, so the same RGBA.
+    // Equal colours have the same colour model and components, so the same RGBA.
     static quint64 colorOf(const QColor& c) { return c.isValid() ? quint64(c.rgba()) : 1ULL << 32; }
     static quint64 textOf(const QString& s)
     {
