@@ -15,7 +15,6 @@
 #include "report/core/IntestazioneStudio.h"
 #include "report/core/OpzioniRelazione.h"
 #include "report/core/PagineRelazione.h"
-#include "report/core/RegistroAllegati.h"
 #include "report/core/StampaTesti.h"
 #include "report/core/TestiCorpo.h"
 #include "report/core/TindalRoutine.h"
@@ -705,9 +704,8 @@ bool ComponiRelazioneTX(
     if (!LeggiIntestazioneStudio(input.systemPath, letterhead, &err))
         return false;
     CaseSnapshot snapshot = *input.snapshot;
-    if (!LeggiTabelleRelazione(snapshot, input.cArchivioPath, &err))
+    if (!PreparaCopiaRelazione(snapshot, input.cArchivioPath, &err))
         return false;
-    snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, input.cArchivioPath));
 
     TextControl control;
     ScriviRelazioneTX(control, input, snapshot, letterhead, session);

@@ -15,12 +15,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-bool LeggiTabelleRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error)
+bool PreparaCopiaRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error)
 {
     for (const char* table : { "SUPERFICI", "REGOLARIZZAZIONI" })
         if (!snapshot.hasTable(QLatin1String(table))
             && !snapshot.readTable(cArchivioPath, QLatin1String(table) + QStringLiteral(".XML"), error))
             return false;
+    // The register is rebuilt from the copy of the case for every report; an older one is never read.
+    snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, cArchivioPath));
     return true;
 }
 
@@ -58,10 +60,8 @@ bool CreaFascicoloPDF(
         return false;
 
     CaseSnapshot snapshot = *input.snapshot;
-    if (!LeggiTabelleRelazione(snapshot, input.cArchivioPath, &err))
+    if (!PreparaCopiaRelazione(snapshot, input.cArchivioPath, &err))
         return false;
-    // The register is rebuilt from the copy of the case for every report; an older one is never read.
-    snapshot.setTable(QStringLiteral("ALLEGATI"), CreaRegistroAllegati(snapshot, input.cArchivioPath));
     if (!ScriviRegistroAllegati(snapshot.table(QStringLiteral("ALLEGATI")), input.cArchivioPath, &err))
         return false;
     preparaTitoli(session, snapshot);

@@ -23,8 +23,9 @@ struct FascicoloInput
 
 /// Reads the case files SUPERFICI.XML and REGOLARIZZAZIONI.XML of \a cArchivioPath into
 /// \a snapshot, each when the snapshot has no such table (the case window keeps them in their
-/// files, not in its datasets). False, with the Italian reason in \a error, when one cannot be read.
-bool LeggiTabelleRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error);
+/// files, not in its datasets), and sets its table ALLEGATI to the attachment register rebuilt
+/// from it. False, with the Italian reason in \a error, when a file cannot be read.
+bool PreparaCopiaRelazione(CaseSnapshot& snapshot, const QString& cArchivioPath, QString* error);
 
 /// Number of phases of a run (the calls of FascicoloInput::phase).
 inline constexpr int kFasiFascicolo = 3;
