@@ -2,7 +2,7 @@
 
 #include "frame/ModalDialog.h"
 #include "frame/core/RoutineMessaggi.h"
-#include "frame/core/UrlOpenSeam.h"
+#include "frame/core/Seams.h"
 #include "ui_About.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
         && (watched == ui->lblEmailInfo || watched == ui->lblEmailAssistenza)) {
         const QString address = watched == ui->lblEmailInfo ? m_testi.emailInfo : m_testi.emailAssistenza;
         const QUrl url = linkEmail(address);
-        if (!url.isValid() || !ApriIndirizzo(url))
+        if (!url.isValid() || !ShellOpenSeam::instance().openUrl(url))
             MostraErrore(messaggioGestoreEmail());
         return true;
     }

@@ -29,7 +29,8 @@ private:
 };
 
 /// Records every file and web page the program asks the desktop to open and answers with a fixed
-/// result (42, success, unless told otherwise; a web page opens). Link frame_core to use it.
+/// result (42, success, unless told otherwise; a web page opens unless told otherwise). Link
+/// frame_core to use it.
 class RecordingShellOpen final : public ShellOpenSeam
 {
 public:
@@ -50,14 +51,16 @@ public:
     bool openUrl(const QUrl& url) override
     {
         m_urls << url;
-        return true;
+        return m_urlResult;
     }
     void setResult(int result) { m_result = result; }
+    void setUrlResult(bool result) { m_urlResult = result; }
     const QStringList& opened() const { return m_opened; }
     const QList<QUrl>& openedUrls() const { return m_urls; }
 
 private:
     int m_result;
+    bool m_urlResult = true;
     QStringList m_opened;
     QList<QUrl> m_urls;
     ShellOpenSeam* m_previous = nullptr;

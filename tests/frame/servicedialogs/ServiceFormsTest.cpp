@@ -4,8 +4,8 @@
 #include "frame/InfoSistemaForm.h"
 #include "frame/StringListSelection.h"
 #include "platform/dataset/DataSet.h"
-#include "support/RecordingUrlOpen.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/ScriptedSeams.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -173,23 +173,24 @@ TEST(AboutForm, ShowsTheTitleAsItIsAndTheBuildInTheCaption)
 TEST(AboutForm, ClickingAnAddressOpensAMessageToIt)
 {
     ScriptedMessageBoxes boxes;
-    RecordingUrlOpen urls;
+    RecordingShellOpen shell;
     TAboutForm form(aboutTexts());
     form.show();
     QTest::mouseClick(child<QLabel>(form, "lblEmailAssistenza"), Qt::LeftButton);
-    ASSERT_EQ(urls.opened().size(), 1);
-    EXPECT_EQ(urls.opened().at(0).toString(), "mailto:assistenza@example.invalid");
+    ASSERT_EQ(shell.openedUrls().size(), 1);
+    EXPECT_EQ(shell.openedUrls().at(0).toString(), "mailto:assistenza@example.invalid");
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST(AboutForm, AnAddressNoMailProgramTakesIsReported)
 {
     ScriptedMessageBoxes boxes;
-    RecordingUrlOpen urls(false);
+    RecordingShellOpen shell;
+    shell.setUrlResult(false);
     TAboutForm form(aboutTexts());
     form.show();
     QTest::mouseClick(child<QLabel>(form, "lblEmailInfo"), Qt::LeftButton);
-    EXPECT_EQ(urls.opened().value(0).toString(), "mailto:info@example.invalid");
+    EXPECT_EQ(shell.openedUrls().value(0).toString(), "mailto:info@example.invalid");
     EXPECT_EQ(boxes.texts(), QStringList({ "Impossibile avviare il gestore e-mail." }));
 }
 
