@@ -60,22 +60,21 @@ CaseContext caseEntryPoints()
     };
     context.EseguiStampaBrogliaccioImmobili
         = [](const ReportTarget& t) { EseguiStampaBrogliaccioImmobili(t.snapshot, t.nFormatoStampa); };
-    context.composeBaseText = &MostraComponiTestiBase;
-    context.componiModuloPDF
-        = [](const dataset::DataSet* soggetti, const dataset::DataSet* professionista,
-              const dataset::DataSet* dati, const dataset::DataSet* immobili, const QString& cFileName,
-              qint64 idSoggetto, const QDate& dataStampa, QString* error) {
-              DelegaPlanimetrieInput input;
-              input.soggetti = soggetti;
-              input.professionista = professionista;
-              input.dati = dati;
-              input.immobili = immobili;
-              input.cTestiPath = Settaggi::cTestiPath;
-              input.cTempPath = Settaggi::cTempPath;
-              input.cFileName = cFileName;
-              return ComponiDelegaPlanimetrie(input,
-                  idSoggetto >= 0 ? std::optional<qint64>(idSoggetto) : std::nullopt, dataStampa, error);
-          };
+    // A PDF base text is a form filled from the same copy of the case as the letters.
+    context.composeBaseText = [](const BaseTextTarget& target) {
+        BaseTextTarget withForms = target;
+        withForms.componiModulo = [snapshot = target.snapshot, file = target.cFileName](
+                                      qint64 idSoggetto, const QDate& dataStampa, QString* error) {
+            DelegaPlanimetrieInput input;
+            input.snapshot = &snapshot;
+            input.cTestiPath = Settaggi::cTestiPath;
+            input.cTempPath = Settaggi::cTempPath;
+            input.cFileName = file;
+            return ComponiDelegaPlanimetrie(
+                input, idSoggetto >= 0 ? std::optional<qint64>(idSoggetto) : std::nullopt, dataStampa, error);
+        };
+        MostraComponiTestiBase(withForms);
+    };
     context.MostraTabellaZoneUrbanistiche = &MostraTabellaZoneUrbanistiche;
     context.MostraTabellaProfessionisti = [](QWidget* parent, dataset::DataSet* professionista) {
         MostraTabellaProfessionisti(parent, professionista);

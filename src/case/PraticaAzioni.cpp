@@ -740,12 +740,6 @@ void TPraticaForm::ActionComposizioneTestiBaseExecute(QObject* Sender)
     if (const dataset::Field* id = ClientDataSetSOGGETTI->findField(u"IDUNICO"_s);
         id && !ClientDataSetSOGGETTI->isEmpty() && !id->isNull())
         target.idSoggettoCorrente = id->value().toLongLong();
-    if (m_context.componiModuloPDF)
-        target.componiModulo
-            = [this, file = target.cFileName](qint64 idSoggetto, const QDate& dataStampa, QString* error) {
-                  return m_context.componiModuloPDF(ClientDataSetSOGGETTI, ClientDataSetPROFESSIONISTA,
-                      ClientDataSetDATI, ClientDataSetIMMOBILI, file, idSoggetto, dataStampa, error);
-              };
     m_context.composeBaseText(target);
     AggiornaRegistroDocumenti();
 }

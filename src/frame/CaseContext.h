@@ -5,7 +5,6 @@
 #include <functional>
 
 class CaseWindow;
-class QDate;
 class QProgressBar;
 class QWidget;
 struct BaseTextTarget;
@@ -79,13 +78,6 @@ struct CaseContext
     std::function<void(const ReportTarget& target)> EseguiStampaBrogliaccioImmobili;
     /// Runs the base-text composition dialog on \a target: a letter (or a form) of the case.
     std::function<void(const BaseTextTarget& target)> composeBaseText;
-    /// Fills the PDF form \a cFileName of the base-text folder with the subject \a idSoggetto of
-    /// \a soggetti (-1: none), the technician, the general data and the first properties, dated
-    /// \a dataStampa, writes and opens it; false with the Italian reason in \a error.
-    std::function<bool(const dataset::DataSet* soggetti, const dataset::DataSet* professionista,
-        const dataset::DataSet* dati, const dataset::DataSet* immobili, const QString& cFileName,
-        qint64 idSoggetto, const QDate& dataStampa, QString* error)>
-        componiModuloPDF;
     /// The technicians table for picking: the chosen technician is copied into \a professionista
     /// (the case's PROFESSIONISTA).
     std::function<void(QWidget* parent, dataset::DataSet* professionista)> MostraTabellaProfessionisti;

@@ -1,5 +1,6 @@
 #include "DelegaPlanimetrie.h"
 
+#include "frame/core/CaseSnapshot.h"
 #include "frame/core/TextRoutines.h"
 #include "platform/dataset/DataSet.h"
 #include "report/core/MethodsStampe.h"
@@ -9,45 +10,52 @@
 
 namespace {
 
-// One record of a dataset, read through the view without moving its cursor; fields the
-// dataset lacks read as empty.
+// One row of the case's copy; fields it lacks read as empty, dates as dd/MM/yyyy.
 class Record
 {
 public:
-    Record(const dataset::DataSet* set, int row)
-        : m_set(set)
-        , m_row(set && row >= 0 && row < set->viewRowCount() ? row : -1)
+    Record() = default;
+    explicit Record(SnapshotRow row)
+        : m_row(std::move(row))
+        , m_exists(true)
     {
     }
 
-    bool exists() const { return m_row >= 0; }
+    bool exists() const { return m_exists; }
 
     QString operator()(const char* name) const
     {
-        if (m_row < 0)
+        const QVariant value = m_row.value(QLatin1String(name));
+        if (value.isNull())
             return {};
-        const dataset::Field* field = m_set->findField(QLatin1String(name));
-        return field ? dataset::valueToString(field->type(), m_set->valueAt(m_row, field->index()))
-                     : QString();
+        if (value.typeId() == QMetaType::QDate)
+            return dataset::valueToString(dataset::FieldType::Date, value);
+        if (value.typeId() == QMetaType::QDateTime)
+            return dataset::valueToString(dataset::FieldType::DateTime, value);
+        return value.toString();
     }
 
 private:
-    const dataset::DataSet* m_set;
-    int m_row;
+    SnapshotRow m_row;
+    bool m_exists = false;
 };
 
-Record current(const dataset::DataSet* set) { return Record(set, set ? std::max(0, set->currentRow()) : -1); }
-
-int rowOfSubject(const dataset::DataSet* soggetti, qint64 id)
+// Row \a row of table \a name, or a record that does not exist.
+Record rowOf(const CaseSnapshot* snapshot, const QString& name, int row)
 {
-    if (!soggetti)
+    if (!snapshot || row < 0 || row >= snapshot->table(name).size())
+        return {};
+    return Record(snapshot->table(name).at(row));
+}
+
+int rowOfSubject(const CaseSnapshot* snapshot, qint64 id)
+{
+    if (!snapshot)
         return -1;
-    const dataset::Field* key = soggetti->findField(QStringLiteral("IDUNICO"));
-    if (!key)
-        return -1;
-    for (int row = 0; row < soggetti->viewRowCount(); ++row) {
-        const QVariant value = soggetti->valueAt(row, key->index());
-        if (value.isValid() && value.toLongLong() == id)
+    const SnapshotTable& subjects = snapshot->table(QStringLiteral("SOGGETTI"));
+    for (int row = 0; row < subjects.size(); ++row) {
+        const QVariant value = subjects.at(row).value(QStringLiteral("IDUNICO"));
+        if (!value.isNull() && value.toLongLong() == id)
             return row;
     }
     return -1;
@@ -98,7 +106,9 @@ QList<std::optional<QString>> ValoriDelegaPlanimetrie(
     const DelegaPlanimetrieInput& input, std::optional<qint64> idSoggetto, const QDate& dataStampa)
 {
     QList<std::optional<QString>> values;
-    const Record subject(input.soggetti, idSoggetto ? rowOfSubject(input.soggetti, *idSoggetto) : -1);
+    const CaseSnapshot* snapshot = input.snapshot;
+    const Record subject
+        = rowOf(snapshot, QStringLiteral("SOGGETTI"), idSoggetto ? rowOfSubject(snapshot, *idSoggetto) : -1);
     if (subject.exists()) {
         for (const QString& text : subjectRows(subject))
             values << Routine::MaiuscoloAccentato(text);
@@ -107,12 +117,12 @@ QList<std::optional<QString>> ValoriDelegaPlanimetrie(
     }
 
     QStringList rows;
-    const Record technician = current(input.professionista);
+    const Record technician = rowOf(snapshot, QStringLiteral("PROFESSIONISTA"), 0);
     rows << technician("COGNOME-RAGSOC") + QLatin1Char(' ') + technician("NOME");
     rows << technician("TIPODOC") << technician("NUMDOC") << technician("DATADOC") << technician("AUTDOC");
-    const QString town = current(input.dati)("COMUNE");
+    const QString town = rowOf(snapshot, QStringLiteral("DATI"), 0)("COMUNE");
     for (int i = 0; i < 5; ++i) {
-        const Record property(input.immobili, i);
+        const Record property = rowOf(snapshot, QStringLiteral("IMMOBILI"), i);
         if (property.exists())
             rows << town << property("SEZIONE") << property("FOGLIO") << property("MAPPALE")
                  << property("SUB");

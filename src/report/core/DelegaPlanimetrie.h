@@ -5,9 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace dataset {
-class DataSet;
-}
+class CaseSnapshot;
 
 /// The delegation form among the base texts, and its layout table in the same folder.
 inline constexpr char16_t kModelloDelegaPlanimetrie[] = u"Delega per l'accesso alle planimetrie.pdf";
@@ -15,14 +13,12 @@ inline constexpr char16_t kPosizioniDelegaPlanimetrie[] = u"DELEGA PER L'ACCESSO
 /// The number of layout rows the delegation fills.
 inline constexpr int kRigheDelegaPlanimetrie = 79;
 
-/// The case and the folders a delegation is composed from. The datasets are only read; their
-/// cursors do not move. A null dataset counts as one without records.
+/// The case and the folders a delegation is composed from: a copy of the case with SOGGETTI (the
+/// subject is found by IDUNICO), PROFESSIONISTA and DATI (their record) and IMMOBILI (the first
+/// five in order). A null copy, or a table it lacks, counts as one without records.
 struct DelegaPlanimetrieInput
 {
-    const dataset::DataSet* soggetti = nullptr; ///< SOGGETTI: the subject is found by IDUNICO
-    const dataset::DataSet* professionista = nullptr; ///< PROFESSIONISTA: its current record
-    const dataset::DataSet* dati = nullptr; ///< DATI: its current record
-    const dataset::DataSet* immobili = nullptr; ///< IMMOBILI: the first five in view order
+    const CaseSnapshot* snapshot = nullptr;
     QString cTestiPath; ///< the base-text folder: the layout table is read there
     QString cTempPath; ///< the work path: the filled form goes to its "TEMPPDF" sub-folder
     /// The form to fill; empty: kModelloDelegaPlanimetrie in `cTestiPath`.
@@ -33,7 +29,7 @@ struct DelegaPlanimetrieInput
 /**
  * The texts of the 79 rows of the delegation, in layout order, each already in upper case
  * (MaiuscoloAccentato). An empty optional is a row left as the layout table has it: rows 1 to 48
- * when there is no subject \a idSoggetto (none given or none with that IDUNICO in the view).
+ * when there is no subject \a idSoggetto (none given or none with that IDUNICO in the copy).
  *
  * Rows 1-28 describe a natural person (name, birth, residence, the 16 characters of the tax
  * code one per row, telephone, e-mail, identity document) and rows 29-48 a legal person

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/core/CaseSchema.h"
+#include "frame/core/CaseSnapshot.h"
 #include "platform/dataset/DataSet.h"
 #include "report/core/DelegaPlanimetrie.h"
 
@@ -58,10 +59,10 @@ protected:
     DelegaPlanimetrieInput input() const
     {
         DelegaPlanimetrieInput in;
-        in.soggetti = m_soggetti.get();
-        in.professionista = m_professionista.get();
-        in.dati = m_dati.get();
-        in.immobili = m_immobili.get();
+        m_snapshot = CaseSnapshot::fromDataSets({ { QStringLiteral("SOGGETTI"), m_soggetti.get() },
+            { QStringLiteral("PROFESSIONISTA"), m_professionista.get() },
+            { QStringLiteral("DATI"), m_dati.get() }, { QStringLiteral("IMMOBILI"), m_immobili.get() } });
+        in.snapshot = &m_snapshot;
         in.cTestiPath = m_testi.path();
         in.cTempPath = m_temp.path();
         return in;
@@ -72,4 +73,5 @@ protected:
     QTemporaryDir m_testi;
     QTemporaryDir m_temp;
     std::unique_ptr<dataset::DataSet> m_soggetti, m_professionista, m_dati, m_immobili;
+    mutable CaseSnapshot m_snapshot; ///< the copy input() hands over, taken when it is called
 };
